@@ -1,0 +1,164 @@
+#include "render/renderer.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace failsafe {
+
+namespace {
+
+constexpr std::int32_t kBaseColours = 32;
+constexpr std::int32_t kIgnoredGroups = 224;
+// A palette file is a few kilobytes; reading stops well past any real one.
+constexpr std::size_t kMaxPaletteFileSize = 1 << 20;
+
+// Reads the palette file's items the way formatted input does: whitespace separates
+// them, integers are decimal, octal after a leading 0 or hexadecimal after 0x, and the
+// first item that is not a number stops every later read, which then keeps the value
+// it had. Overlong numbers saturate instead of overflowing.
+class PaletteReader {
+public:
+    explicit PaletteReader(std::string fileText) : text(std::move(fileText)) {}
+
+    // A word of at most maxLength characters; the rest of a longer one stays unread.
+    void skipWord(std::size_t maxLength) {
+        skipSpace();
+        std::size_t length = 0;
+        while (at < text.size() && length < maxLength &&
+               !std::isspace(static_cast<unsigned char>(text[at]))) {
+            ++at;
+            ++length;
+        }
+    }
+
+    void readInteger(int& value) {
+        if (stuck) {
+            return;
+        }
+        skipSpace();
+        if (at >= text.size()) {
+            stuck = true;
+            return;
+        }
+        const char* start = text.c_str() + at;
+        char* end = nullptr;
+        errno = 0;
+        const long parsed = std::strtol(start, &end, 0);
+        if (end == start) {
+            stuck = true;
+            return;
+        }
+        at += static_cast<std::size_t>(end - start);
+        value = static_cast<int>(parsed & 0xFFFF'FFFFL);
+    }
+
+private:
+    void skipSpace() {
+        while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) {
+            ++at;
+        }
+    }
+
+    std::string text;
+    std::size_t at = 0;
+    bool stuck = false;
+};
+
+bool readWholeFile(const char* path, std::string& text) {
+    std::FILE* file = std::fopen(path, "r");
+    if (file == nullptr) {
+        std::fprintf(stderr, "cannot open %s: %s\n", path, std::strerror(errno));
+        return false;
+    }
+    std::array<char, 4096> chunk{};
+    std::size_t read = 0;
+    while ((read = std::fread(chunk.data(), 1, chunk.size(), file)) > 0 &&
+           text.size() < kMaxPaletteFileSize) {
+        text.append(chunk.data(), read);
+    }
+    std::fclose(file);
+    return true;
+}
+
+} // namespace
+
+bool Renderer::loadPalette(const char* path) {
+    std::string text;
+    if (!readWholeFile(path, text)) {
+        return false;
+    }
+    PaletteReader reader(std::move(text));
+    reader.skipWord(99);
+    int ignored = 0;
+    reader.readInteger(ignored);
+    reader.readInteger(ignored);
+    // The three values of a group start at 0 and keep the last value read there.
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+    for (std::int32_t group = 0; group < kIgnoredGroups; ++group) {
+        reader.readInteger(red);
+        reader.readInteger(green);
+        reader.readInteger(blue);
+    }
+    for (std::int32_t j = 0; j < kBaseColours; ++j) {
+        reader.readInteger(red);
+        reader.readInteger(green);
+        reader.readInteger(blue);
+        std::uint8_t* entry = &paletteRgb[(kIgnoredGroups + j) * 3];
+        entry[0] = static_cast<std::uint8_t>(red & 0xFF);
+        entry[1] = static_cast<std::uint8_t>(green & 0xFF);
+        entry[2] = static_cast<std::uint8_t>(blue & 0xFF);
+    }
+
+    // Seven darker bands, 0/8 to 6/8 of the base colours; there is no band at 7/8.
+    for (std::int32_t i = 0; i < kIgnoredGroups; ++i) {
+        const std::int32_t band = i / kBaseColours;
+        const std::int32_t base = kIgnoredGroups + i % kBaseColours;
+        for (std::int32_t component = 0; component < 3; ++component) {
+            paletteRgb[i * 3 + component] =
+                static_cast<std::uint8_t>(paletteRgb[base * 3 + component] * band / 8);
+        }
+    }
+    return true;
+}
+
+void Renderer::setGamePalette() {
+    std::array<PaletteEntry, kPaletteSize> entries{};
+    for (std::int32_t i = 0; i < kPaletteSize; ++i) {
+        entries[i] = PaletteEntry{paletteRgb[i * 3], paletteRgb[i * 3 + 1], paletteRgb[i * 3 + 2], 0};
+    }
+    display->setPalette(entries.data());
+}
+
+void Renderer::buildShadeTable() {
+    for (std::int32_t c = 0; c < kPaletteSize; ++c) {
+        const std::int32_t red = paletteRgb[c * 3];
+        const std::int32_t green = paletteRgb[c * 3 + 1];
+        const std::int32_t blue = paletteRgb[c * 3 + 2];
+        for (std::int32_t level = 0; level < 64; ++level) {
+            const std::int32_t targetRed = red * level / 64;
+            const std::int32_t targetGreen = green * level / 64;
+            const std::int32_t targetBlue = blue * level / 64;
+            std::int32_t best = 1000000;
+            std::int32_t bestIndex = 0;
+            for (std::int32_t j = 0; j < kPaletteSize; ++j) {
+                const std::int32_t dr = targetRed - paletteRgb[j * 3];
+                const std::int32_t dg = targetGreen - paletteRgb[j * 3 + 1];
+                const std::int32_t db = targetBlue - paletteRgb[j * 3 + 2];
+                const std::int32_t distance = dr * dr + dg * dg + db * db;
+                if (distance < best) {
+                    best = distance;
+                    bestIndex = j;
+                }
+            }
+            shadeTable[c * 64 + level] = static_cast<std::uint8_t>(bestIndex);
+        }
+    }
+}
+
+} // namespace failsafe

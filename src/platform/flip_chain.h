@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/platform.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace failsafe {
+
+// An 8-bit flipping display in memory: a visible and a hidden image of palette
+// indices and the palette in force. Both backends keep one, so that what the player
+// sees at any moment is what the original display showed: a flip swaps the images,
+// and a palette change recolours the visible image without a flip.
+class FlipChain {
+public:
+    explicit FlipChain(std::int32_t pitch = kScreenWidth);
+
+    LockedSurface lockBack();
+    void flip();
+    void setPalette(const PaletteEntry* entries);
+
+    const std::uint8_t* frontPixels() const { return images[front].data(); }
+    const std::uint8_t* backPixels() const { return images[1 - front].data(); }
+    std::int32_t pitch() const { return rowPitch; }
+    const std::array<PaletteEntry, kPaletteSize>& palette() const { return entries; }
+
+    // The visible picture through the palette in force, 320 x 240 RGB bytes.
+    void captureRgb(std::uint8_t* rgb) const;
+    // The same, as 0xAARRGGBB words for a 32-bit texture.
+    void convertToArgb(std::uint32_t* argb) const;
+
+private:
+    std::int32_t rowPitch;
+    std::array<std::vector<std::uint8_t>, 2> images;
+    std::int32_t front = 0;
+    std::array<PaletteEntry, kPaletteSize> entries{};
+};
+
+} // namespace failsafe

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/flip_chain.h"
+#include "platform/platform.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace failsafe {
+
+// A platform with no screen: the caller holds the keys, moves the mouse and advances
+// the counter; the display is the same flip chain the real one keeps.
+class HeadlessPlatform final : public Platform {
+public:
+    static constexpr std::int64_t kFrequency = 1'000'000'000; // counter ticks per second
+
+    explicit HeadlessPlatform(std::int32_t pitch = kScreenWidth);
+
+    // Caller's side.
+    void setKey(std::int32_t virtualKey, bool down);
+    void releaseAllKeys();
+    void addMouseMotion(std::int32_t counts) { pendingMotion += counts; }
+    void setButton(bool down) { button = down; }
+    void advanceCounter(std::int64_t ticks) { counter += ticks; }
+    void advanceSeconds(double seconds);
+    void requestQuit() { quitRequested = true; }
+    void failDisplayOpen(bool fail) { displayOpenFails = fail; }
+
+    const FlipChain& display() const { return chain; }
+    bool isDisplayOpen() const { return displayOpen; }
+    bool isCursorVisible() const { return cursorVisible; }
+    std::int32_t displayOpenCount() const { return opens; }
+    const std::string& lastMessage() const { return messageText; }
+    const std::string& lastCaption() const { return messageCaption; }
+    std::int32_t messageCount() const { return messages; }
+
+    // Platform.
+    bool keyDown(std::int32_t virtualKey) override;
+    MouseReading readMouse() override;
+    std::int64_t counterFrequency() override { return kFrequency; }
+    std::int64_t counterValue() override { return counter; }
+    bool openDisplay() override;
+    void closeDisplay() override;
+    LockedSurface lockBackBuffer() override { return chain.lockBack(); }
+    void unlockBackBuffer() override {}
+    void flip() override { chain.flip(); }
+    void setPalette(const PaletteEntry* entries) override { chain.setPalette(entries); }
+    void showCursor(bool visible) override { cursorVisible = visible; }
+    void showMessage(const char* text, const char* caption) override;
+    void drainEvents() override {}
+
+private:
+    FlipChain chain;
+    std::array<bool, 256> keys{};
+    std::int32_t pendingMotion = 0;
+    bool button = false;
+    std::int64_t counter = 0;
+    bool quitRequested = false;
+    bool displayOpen = false;
+    bool displayOpenFails = false;
+    bool cursorVisible = true;
+    std::int32_t opens = 0;
+    std::string messageText;
+    std::string messageCaption;
+    std::int32_t messages = 0;
+};
+
+} // namespace failsafe

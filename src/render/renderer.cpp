@@ -1,0 +1,123 @@
+#include "render/renderer.h"
+
+#include "world/data_files.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace failsafe {
+
+namespace {
+
+struct TextureFile {
+    const char* name;
+    std::int32_t size;
+};
+
+// In TextureId order.
+constexpr std::array<TextureFile, kTextureCount> kTextureFiles{{
+    {"textures/wall1.raw", 64},
+    {"textures/wall2.raw", 64},
+    {"textures/floor2.raw", 64},
+    {"textures/floor1.raw", 64},
+    {"textures/monster2.raw", 64},
+    {"textures/shot1.raw", 16},
+    {"textures/door1.raw", 64},
+    {"textures/door2.raw", 64},
+    {"textures/door3.raw", 64},
+    {"textures/switch1.raw", 64},
+    {"textures/switch2.raw", 64},
+    {"textures/monster2hit.raw", 64},
+    {"textures/monster2dead.raw", 64},
+    {"textures/gun1.raw", 64},
+    {"textures/gun2.raw", 64},
+}};
+
+constexpr std::int32_t kFontWidth = 256;
+constexpr std::int32_t kFontBytes = kFontWidth * 24;
+constexpr std::int32_t kGlyphsPerBand = 32;
+
+} // namespace
+
+std::uint16_t toDepthValue(float distance) {
+    const float scaled = distance * 1024.0f;
+    if (!(scaled < static_cast<float>(kFarthestDepth))) {
+        return std::isnan(scaled) ? 0 : kFarthestDepth;
+    }
+    if (scaled <= 0.0f) {
+        return 0;
+    }
+    return static_cast<std::uint16_t>(truncToInt(scaled));
+}
+
+Renderer::~Renderer() {
+    for (std::unique_ptr<Texture>& texture : textures) {
+        texture.reset();
+    }
+    releaseDisplay();
+}
+
+bool Renderer::init(Platform& platform, World* levelWorld) {
+    if (!initDisplay(platform)) {
+        return false;
+    }
+    if (!loadTextures()) {
+        return false;
+    }
+    if (!loadFont(dataFile("font.raw").c_str())) {
+        return false;
+    }
+    world = levelWorld;
+    buildProjectionTables();
+    return true;
+}
+
+bool Renderer::loadTextures() {
+    for (std::int32_t id = 0; id < kTextureCount; ++id) {
+        textures[id] = std::make_unique<Texture>();
+        const TextureFile& file = kTextureFiles[id];
+        if (!textures[id]->load(dataFile(file.name).c_str(), file.size, file.size)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Renderer::loadFont(const char* path) {
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) {
+        std::fprintf(stderr, "cannot open %s: %s\n", path, std::strerror(errno));
+        return false;
+    }
+    std::array<std::uint8_t, kFontBytes> image{};
+    const std::size_t read = std::fread(image.data(), 1, image.size(), file);
+    std::fclose(file);
+    if (read != image.size()) {
+        std::fprintf(stderr, "%s: %zu bytes, expected %d for the 256x24 font\n", path, read, kFontBytes);
+        return false;
+    }
+    for (std::int32_t glyph = 0; glyph < 96; ++glyph) {
+        for (std::int32_t row = 0; row < 8; ++row) {
+            const std::int32_t source =
+                (glyph / kGlyphsPerBand) * 8 * kFontWidth + row * kFontWidth + (glyph % kGlyphsPerBand) * 8;
+            std::memcpy(&fontGlyphs[glyph * 64 + row * 8], &image[source], 8);
+        }
+    }
+    return true;
+}
+
+void Renderer::buildProjectionTables() {
+    for (std::int32_t i = 0; i < kScreenWidth; ++i) {
+        columnOffsets[i] = (i - kCentreColumn) * 256;
+        columnFractions[i] = i * 4096 / kScreenWidth; // the integer part of i * 12.8
+    }
+    for (std::int32_t r = 0; r < kScreenHeight; ++r) {
+        const std::int32_t k = r < kHorizonRow ? kHorizonRow - r : r - kHorizonRow;
+        // 4096 * (x - 0.5) / x with x = k / 16, which integer division gives exactly.
+        rowFractions[r] = k == 0 ? 0 : 4096 * (k - 8) / k;
+    }
+}
+
+} // namespace failsafe

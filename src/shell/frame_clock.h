@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/platform.h"
+
+#include <cstdint>
+
+namespace failsafe {
+
+class FrameClock {
+public:
+    // False when the platform has no counter.
+    bool start(Platform& platform);
+    // Seconds since the last mark; the mark itself stays.
+    double elapsed() const;
+    void mark();
+
+    std::int64_t frequency = 0;
+    std::int64_t lastCount = 0;
+
+private:
+    Platform* counter = nullptr;
+};
+
+} // namespace failsafe

@@ -1,0 +1,59 @@
+#include "shell/game.h"
+
+#include "render/renderer.h"
+#include "world/data_files.h"
+#include "world/world.h"
+
+namespace failsafe {
+
+Game::Game() = default;
+
+// The renderer goes first: it releases the display and shows the cursor, and it
+// points into the world.
+Game::~Game() {
+    renderer.reset();
+    world.reset();
+    input.reset();
+}
+
+bool Game::init(Platform& host) {
+    platform = &host;
+
+    world = std::make_unique<World>();
+    if (!world->loadLevel(dataFile("map2.raw").c_str())) {
+        return false;
+    }
+
+    renderer = std::make_unique<Renderer>();
+    if (!renderer->init(host, world.get())) {
+        return false;
+    }
+
+    input = std::make_unique<InputDevices>();
+    if (!input->init(host)) {
+        return false;
+    }
+
+    position = kStartPosition;
+    velocity = Vec2{0.0f, 0.0f};
+    angle = kStartAngle;
+    angularVelocity = 0.0f;
+    fireCooldown = 0.0f;
+    firing = false;
+    health = 100.0f;
+    brightness = 1.0f;
+
+    if (!clock.start(host)) {
+        return false;
+    }
+    mode = GameMode::Playing;
+    return true;
+}
+
+void runMainLoop(Game& game, Platform& platform) {
+    do {
+        platform.drainEvents();
+    } while (game.frame());
+}
+
+} // namespace failsafe

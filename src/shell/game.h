@@ -1,0 +1,81 @@
+#pragma once
+
+#include "platform/platform.h"
+#include "shell/frame_clock.h"
+#include "shell/input_devices.h"
+#include "world/vector_math.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace failsafe {
+
+class Renderer;
+class World;
+
+enum class GameMode : std::int32_t { Playing = 0, PdaShown = 1, PdaOpening = 2, PdaClosing = 3 };
+
+struct PdaView {
+    std::int32_t selectedTab = 0; // 0 MAP, 1 OBJECTIVES, 2 RADIO, 3 EQUIPMENT, 4 SYSTEM
+    std::int32_t mapScrollX = 0;  // grid square in the map page's top-left corner
+    std::int32_t mapScrollY = 0;
+};
+
+// Slide units per tick at slide position s: fast at first, settling near 720.
+float slideSpeed(float s);
+
+inline constexpr float kMaxFrameTime = 0.033333335f; // 1/30 second
+inline constexpr float kStartAngle = 1.5707964f;     // facing lower y
+inline constexpr Vec2 kStartPosition{50.5f, 50.5f};
+
+class Game {
+public:
+    Game();
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    // World, renderer (with the display), input and clock; false on the first step
+    // that fails, which has said on stderr what failed.
+    bool init(Platform& platform);
+    // One turn of the main loop; false when the program is to end.
+    bool frame();
+
+    bool updatePlaying(float dt);
+    void updatePdaNavigation(float t);
+
+    GameMode mode = GameMode::Playing;
+    float fadeLevel = 0.0f;
+    PdaView pdaView{};
+    std::int32_t slideDirection = 0;
+    float keyRepeatTimer = 0.0f;
+    float slidePosition = 0.0f;
+    FrameClock clock{};
+    float angle = kStartAngle;
+    float angularVelocity = 0.0f; // radians per 1/60 second
+    Vec2 velocity{};              // map units per 1/60 second
+    Vec2 position = kStartPosition;
+    bool firing = false;
+    float fireCooldown = 0.0f; // ticks
+    float health = 100.0f;
+    float brightness = 1.0f;
+    std::unique_ptr<Renderer> renderer;
+    std::unique_ptr<World> world;
+    std::unique_ptr<InputDevices> input;
+
+private:
+    void enterPda();
+    void recomputeMapBounds();
+    bool keyDown(std::int32_t virtualKey) const { return platform->keyDown(virtualKey); }
+
+    Platform* platform = nullptr;
+    // Set at the Escape press, so that the entry set-up runs once per opening at any
+    // frame rate.
+    bool pdaEntryPending = false;
+};
+
+// Runs frames back to back until one returns false, draining window events between
+// them.
+void runMainLoop(Game& game, Platform& platform);
+
+} // namespace failsafe

@@ -1,0 +1,186 @@
+#include "world/world.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace failsafe {
+
+namespace {
+
+enum MapCode : std::uint8_t {
+    FloorCode = 32,
+    MonsterCode = 64,
+    Wall1Code = 127,
+    Wall2Code = 255,
+    EmergencyPowerCode = 180,
+    SelfDestructCode = 181,
+    DoorAlongXCode = 200,
+    DoorAlongYCode = 201,
+    LockedDoorAlongXCode = 202,
+    LockedDoorAlongYCode = 203,
+};
+
+struct LevelCounts {
+    std::int32_t doors = 0;
+    std::int32_t switches = 0;
+    std::int32_t monsters = 0;
+};
+
+bool isDoorCode(std::uint8_t code) {
+    return code >= DoorAlongXCode && code <= LockedDoorAlongYCode;
+}
+bool isSwitchCode(std::uint8_t code) {
+    return code == EmergencyPowerCode || code == SelfDestructCode;
+}
+
+LevelCounts countRecords(const std::array<std::uint8_t, kCellCount>& codes) {
+    LevelCounts counts;
+    for (const std::uint8_t code : codes) {
+        counts.doors += isDoorCode(code) ? 1 : 0;
+        counts.switches += isSwitchCode(code) ? 1 : 0;
+        counts.monsters += code == MonsterCode ? 1 : 0;
+    }
+    return counts;
+}
+
+// The tables have fixed room; a level beyond it is refused rather than cut short,
+// so that no door or monster silently goes missing.
+bool fitsTables(const LevelCounts& counts, const char* sourceName) {
+    if (counts.doors > kMaxDoors) {
+        std::fprintf(stderr, "%s: %d doors, more than the %d a level may hold\n", sourceName, counts.doors,
+                     kMaxDoors);
+        return false;
+    }
+    if (counts.switches > kMaxSwitches) {
+        std::fprintf(stderr, "%s: %d switches, more than the %d a level may hold\n", sourceName,
+                     counts.switches, kMaxSwitches);
+        return false;
+    }
+    if (counts.monsters > kMaxActors - 1) {
+        std::fprintf(stderr, "%s: %d monsters, more than the %d a level may hold\n", sourceName,
+                     counts.monsters, kMaxActors - 1);
+        return false;
+    }
+    return true;
+}
+
+bool isWall(const Cell& cell) {
+    return cell.kind == CellKind::Wall;
+}
+
+} // namespace
+
+bool World::loadLevel(const char* path) {
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) {
+        std::fprintf(stderr, "cannot open %s: %s\n", path, std::strerror(errno));
+        return false;
+    }
+    std::array<std::uint8_t, kCellCount> codes{};
+    const std::size_t size = std::fread(codes.data(), 1, codes.size(), file);
+    std::fclose(file);
+    return buildLevel(codes.data(), size, path);
+}
+
+bool World::buildLevel(const std::uint8_t* codes, std::size_t size, const char* sourceName) {
+    // Squares the file does not reach stay void (code 0).
+    std::array<std::uint8_t, kCellCount> fileCodes{};
+    const std::size_t used = size < fileCodes.size() ? size : fileCodes.size();
+    std::memcpy(fileCodes.data(), codes, used);
+    if (!fitsTables(countRecords(fileCodes), sourceName)) {
+        return false;
+    }
+
+    codeGrid = fileCodes;
+    for (Cell& cell : cells) {
+        cell = Cell{};
+    }
+    actorCount = 1;
+    doorCount = 0;
+    switchCount = 0;
+
+    for (std::int32_t y = 0; y < kGridSize; ++y) {
+        for (std::int32_t x = 0; x < kGridSize; ++x) {
+            const std::int32_t index = y * kGridSize + x;
+            const std::uint8_t code = codeGrid[index];
+            Cell& cell = cells[index];
+            switch (code) {
+            case FloorCode:
+                cell.kind = CellKind::Floor;
+                break;
+            case MonsterCode: {
+                cell.kind = CellKind::Floor;
+                auto monster = std::make_unique<Monster>();
+                monster->reset();
+                monster->position = Vec2{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
+                monster->health = 100.0f;
+                actors[actorCount++] = std::move(monster);
+                break;
+            }
+            case Wall1Code:
+            case Wall2Code:
+                cell.kind = CellKind::Wall;
+                cell.textureId = code == Wall1Code ? Wall1 : Wall2;
+                break;
+            case EmergencyPowerCode:
+            case SelfDestructCode:
+                cell.kind = CellKind::Wall;
+                cell.isSwitch = 1;
+                cell.textureId = Switch1;
+                switches[switchCount++] =
+                    SwitchRecord{index, 0, code == EmergencyPowerCode ? EmergencyPower : SelfDestruct};
+                break;
+            case DoorAlongXCode:
+            case DoorAlongYCode:
+            case LockedDoorAlongXCode:
+            case LockedDoorAlongYCode: {
+                const bool locked = code >= LockedDoorAlongXCode;
+                const bool slabAlongX = (code & 1) == 0;
+                cell.kind = CellKind::Door;
+                cell.isDoor = 1;
+                cell.textureId = locked ? Door2 : Door1;
+                cell.boxOffset = slabAlongX ? Vec2{0.0f, 0.4f} : Vec2{0.4f, 0.0f};
+                cell.boxSize = slabAlongX ? Vec2{1.0f, 0.2f} : Vec2{0.2f, 1.0f};
+                cell.doorClosure = 255.0f;
+                doors[doorCount++] = DoorRecord{index, 0, 0, locked ? 1 : 0};
+                break;
+            }
+            default:
+                cell.kind = CellKind::Void;
+                break;
+            }
+            codeGrid[index] = static_cast<std::uint8_t>(cell.kind);
+        }
+    }
+
+    // A wall with no floor beside it lies inside a thick wall and no ray ever hits it;
+    // its wall neighbours carry its index so that it is revealed with them.
+    for (std::int32_t y = 1; y < kGridSize - 1; ++y) {
+        for (std::int32_t x = 1; x < kGridSize - 1; ++x) {
+            const std::int32_t index = y * kGridSize + x;
+            if (!isWall(cells[index])) {
+                continue;
+            }
+            const std::array<std::int32_t, 4> neighbours{index + 1, index - 1, index + kGridSize,
+                                                         index - kGridSize};
+            bool anyWall = false;
+            bool anyFloor = false;
+            for (const std::int32_t neighbour : neighbours) {
+                anyWall = anyWall || isWall(cells[neighbour]);
+                anyFloor = anyFloor || cells[neighbour].kind == CellKind::Floor;
+            }
+            if (!anyWall || anyFloor) {
+                continue;
+            }
+            for (const std::int32_t neighbour : neighbours) {
+                if (isWall(cells[neighbour])) {
+                    cells[neighbour].revealLink = index;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace failsafe

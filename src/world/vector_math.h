@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace failsafe {
+
+// A position, direction or velocity in map units (one unit is the side of a square).
+struct Vec2 {
+    float x = 0.0f;
+    float y = 0.0f;
+};
+
+// A map coordinate times 4096 (20.12 fixed point); an arithmetic shift right by 12
+// gives the square's column or row.
+struct FixVec {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+};
+
+// Every float that becomes an integer goes through here: truncation toward zero,
+// exactly as a cast for values in range, and saturation (NaN becomes 0) outside it,
+// where a plain cast would be undefined behaviour.
+inline std::int32_t truncToInt(float value) {
+    if (std::isnan(value)) {
+        return 0;
+    }
+    if (value >= 2147483648.0f) {
+        return std::numeric_limits<std::int32_t>::max();
+    }
+    if (value <= -2147483648.0f) {
+        return std::numeric_limits<std::int32_t>::min();
+    }
+    return static_cast<std::int32_t>(value);
+}
+
+inline std::int32_t truncToInt(double value) {
+    if (std::isnan(value)) {
+        return 0;
+    }
+    if (value >= 2147483647.0) {
+        return std::numeric_limits<std::int32_t>::max();
+    }
+    if (value <= -2147483648.0) {
+        return std::numeric_limits<std::int32_t>::min();
+    }
+    return static_cast<std::int32_t>(value);
+}
+
+// out = (1 - t) * a + t * b, per component, in single precision.
+void lerp2(const Vec2& a, const Vec2& b, float t, Vec2& out);
+
+// Fixed-point blend with a 12-bit weight f (0 to 4096) on b. The products are formed
+// in 64 bits so that points far from the origin, or beyond the far plane near the
+// horizon, come out exact.
+void lerpFix(const FixVec& a, const FixVec& b, std::int32_t f, FixVec& out);
+
+// Each component times 4096, truncated toward zero (toFixed of -0.1 is -409).
+void toFixed(const Vec2& v, FixVec& out);
+
+float distance2(const Vec2& a, const Vec2& b);
+
+// Scales v to length 1; the zero vector is left as it is.
+void normalize2(Vec2& v);
+
+} // namespace failsafe

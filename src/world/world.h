@@ -1,0 +1,142 @@
+#pragma once
+
+#include "world/actor.h"
+#include "world/vector_math.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace failsafe {
+
+inline constexpr std::int32_t kGridSize = 128;
+inline constexpr std::int32_t kCellCount = kGridSize * kGridSize;
+inline constexpr std::int32_t kMaxDoors = 100;
+inline constexpr std::int32_t kMaxSwitches = 100;
+inline constexpr std::int32_t kMaxActors = 40; // the player's record and 39 monsters
+inline constexpr std::int32_t kMaxProbedCells = 200;
+inline constexpr std::int32_t kMaxRayHits = 21; // 20 door passages and the end marker
+inline constexpr std::int32_t kTextCapacity = 500;
+
+enum class CellKind : std::uint8_t { Void = 0, Floor = 1, Wall = 2, Door = 3 };
+
+enum TextureId : std::uint8_t {
+    Wall1 = 0,
+    Wall2 = 1,
+    Floor2 = 2,
+    Floor1 = 3,
+    Monster2 = 4,
+    Shot1 = 5,
+    Door1 = 6,
+    Door2 = 7,
+    Door3 = 8,
+    Switch1 = 9,
+    Switch2 = 10,
+    Monster2Hit = 11,
+    Monster2Dead = 12,
+    Gun1 = 13,
+    Gun2 = 14,
+};
+inline constexpr std::int32_t kTextureCount = 15;
+
+enum SwitchId : std::int32_t { EmergencyPower = 0, SelfDestruct = 1 };
+
+struct Cell {
+    std::uint8_t seen = 0;
+    CellKind kind = CellKind::Void;
+    std::uint8_t textureId = 0;
+    std::int32_t revealLink = -1;
+    float doorClosure = 0.0f; // 255 closed down to 19.99 open; door squares only
+    std::uint8_t isDoor = 0;
+    std::uint8_t isSwitch = 0;
+    Vec2 boxOffset{0.0f, 0.0f}; // the solid box that rays and shots meet
+    Vec2 boxSize{1.0f, 1.0f};
+};
+
+struct DoorRecord {
+    std::int32_t cellIndex = 0;
+    std::int32_t speed = 0;     // closure change per tick: -2 opening or open, 0 closed, 2 closing
+    std::int32_t openTimer = 0; // counts door updates (frames) while fully open
+    std::int32_t locked = 0;
+};
+
+struct SwitchRecord {
+    std::int32_t cellIndex = 0;
+    std::int32_t used = 0;
+    std::int32_t switchId = EmergencyPower;
+};
+
+// One face met by a view ray.
+struct RayHit {
+    float texU = 0.0f;
+    float depth = 0.0f; // distance from the origin along the view direction
+    std::int32_t cellIndex = 0;
+};
+
+struct MapBounds {
+    std::int32_t minX = 128;
+    std::int32_t minY = 128;
+    std::int32_t maxX = 0;
+    std::int32_t maxY = 0;
+};
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // Reads the level file; false (with one line on stderr naming the file and the
+    // cause) when it cannot be opened or holds more doors, switches or monsters than
+    // the tables have room for. A short file leaves the missing squares void.
+    bool loadLevel(const char* path);
+    // Builds the level from map codes already in memory; sourceName names them in
+    // messages. Missing squares (size below 16384) are void; bytes past 16384 are
+    // ignored.
+    bool buildLevel(const std::uint8_t* codes, std::size_t size, const char* sourceName);
+
+    // The record of square (x, y), or outsideCell off the grid.
+    const Cell& cellAt(std::int32_t x, std::int32_t y) const;
+    // As cellAt, but unseen squares answer outsideCell too.
+    const Cell& seenCellAt(std::int32_t x, std::int32_t y) const;
+    const Cell& cellByIndex(std::int32_t index) const;
+
+    std::int32_t castViewRay(const Vec2& origin, const Vec2& end, const Vec2& viewDir, RayHit* hits);
+    bool intersectCell(const Vec2& origin, const Vec2& end, float cellX, float cellY, Vec2& hitPoint,
+                       float& texU) const;
+
+    void moveWithCollision(Vec2& position, Vec2& velocity, float bodySize, std::int32_t ownIndex) const;
+
+    void useAt(std::int32_t x, std::int32_t y);
+    void updateDoors(float step);
+
+    void fireShot(const Vec2& origin, const Vec2& end, float damage);
+    bool shotHitsActor(const Vec2& origin, const Vec2& segmentEnd, std::int32_t actorIndex) const;
+
+    std::array<std::uint8_t, kCellCount> codeGrid{}; // CellKind per square once loaded
+    std::array<Cell, kCellCount> cells{};
+    std::array<std::int32_t, kMaxProbedCells> probedCells{};
+    std::int32_t doorCount = 0;
+    std::array<DoorRecord, kMaxDoors> doors{};
+    std::int32_t switchCount = 0;
+    std::array<SwitchRecord, kMaxSwitches> switches{};
+    Cell outsideCell{};
+    std::uint8_t radioPending = 0;
+    std::int32_t radioIndex = 0;
+    std::int32_t objectiveIndex = 0;
+    std::array<std::array<char, kTextCapacity>, 3> radioTexts{};
+    std::array<std::array<char, kTextCapacity>, 3> objectiveTexts{};
+    MapBounds mapBounds{};
+    std::array<std::unique_ptr<Actor>, kMaxActors> actors{};
+    std::int32_t actorCount = 0;
+
+private:
+    // Off-grid squares are never probed, marked or hit; they read as void.
+    bool isInsideGrid(std::int32_t x, std::int32_t y) const {
+        return x >= 0 && x < kGridSize && y >= 0 && y < kGridSize;
+    }
+};
+
+} // namespace failsafe

@@ -1,0 +1,167 @@
+#include "support/fixtures.h"
+
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <unistd.h>
+
+namespace failsafe::test {
+
+namespace {
+
+std::uint8_t codeFor(char symbol) {
+    switch (symbol) {
+    case '#':
+        return 127;
+    case '%':
+        return 255;
+    case '.':
+        return 32;
+    case 'M':
+        return 64;
+    case '-':
+        return 200;
+    case '|':
+        return 201;
+    case '=':
+        return 202;
+    case '!':
+        return 203;
+    case 'E':
+        return 180;
+    case 'X':
+        return 181;
+    default:
+        return 0;
+    }
+}
+
+struct TextureSpec {
+    const char* name;
+    std::int32_t size;
+    bool sprite;
+};
+
+constexpr TextureSpec kTextures[] = {
+    {"wall1", 64, false},       {"wall2", 64, false},   {"floor2", 64, false},  {"floor1", 64, false},
+    {"monster2", 64, true},     {"shot1", 16, true},    {"door1", 64, false},   {"door2", 64, false},
+    {"door3", 64, false},       {"switch1", 64, false}, {"switch2", 64, false}, {"monster2hit", 64, true},
+    {"monster2dead", 64, true}, {"gun1", 64, true},     {"gun2", 64, true},
+};
+
+} // namespace
+
+std::vector<std::uint8_t> mapCodes(std::initializer_list<const char*> rows, std::int32_t x0,
+                                   std::int32_t y0) {
+    std::vector<std::uint8_t> codes(kCellCount, 0);
+    std::int32_t y = y0;
+    for (const char* row : rows) {
+        for (std::int32_t i = 0; row[i] != '\0'; ++i) {
+            const std::int32_t x = x0 + i;
+            if (x >= 0 && x < kGridSize && y >= 0 && y < kGridSize) {
+                codes[y * kGridSize + x] = codeFor(row[i]);
+            }
+        }
+        ++y;
+    }
+    return codes;
+}
+
+std::unique_ptr<World> makeWorld(std::initializer_list<const char*> rows, std::int32_t x0, std::int32_t y0) {
+    auto world = std::make_unique<World>();
+    const std::vector<std::uint8_t> codes = mapCodes(rows, x0, y0);
+    world->buildLevel(codes.data(), codes.size(), "test level");
+    return world;
+}
+
+TempDir::TempDir() {
+    static std::atomic<int> counter{0};
+    std::ostringstream name;
+    name << "failsafe-test-" << ::getpid() << "-" << counter++;
+    root = std::filesystem::temp_directory_path() / name.str();
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root);
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+}
+
+void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void writeTextFile(const std::string& path, const std::string& text) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream out(path);
+    out << text;
+}
+
+std::vector<std::uint8_t> readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::uint8_t> defaultTestLevel() {
+    std::vector<std::uint8_t> codes(kCellCount, 0);
+    for (std::int32_t y = 40; y <= 60; ++y) {
+        for (std::int32_t x = 40; x <= 60; ++x) {
+            const bool edge = x == 40 || x == 60 || y == 40 || y == 60;
+            codes[y * kGridSize + x] = edge ? (x == 40 || x == 60 ? 127 : 255) : 32;
+        }
+    }
+    codes[44 * kGridSize + 50] = 64; // a monster six squares ahead of the start
+    codes[40 * kGridSize + 52] = 180;
+    return codes;
+}
+
+void writeDataFolder(const std::string& folder, const std::vector<std::uint8_t>& level) {
+    writeFile(folder + "/map2.raw", level.empty() ? defaultTestLevel() : level);
+
+    std::ostringstream palette;
+    palette << "JASC-PAL\n4\n256\n";
+    for (std::int32_t i = 0; i < 224; ++i) {
+        palette << "0 0 0\n";
+    }
+    for (std::int32_t j = 0; j < 32; ++j) {
+        palette << (j * 8) % 256 << ' ' << (255 - j * 7) % 256 << ' ' << (j * 37) % 256 << '\n';
+    }
+    writeTextFile(folder + "/palette.pal", palette.str());
+
+    std::vector<std::uint8_t> font(256 * 24, 0);
+    for (std::int32_t y = 0; y < 24; ++y) {
+        for (std::int32_t x = 0; x < 256; ++x) {
+            const std::int32_t cx = x % 8;
+            const std::int32_t cy = y % 8;
+            const bool space = y < 8 && x < 8;
+            if (!space && (cx == 1 || cx == 6 || cy == 1 || cy == 6) && cx != 0 && cx != 7 && cy != 0 &&
+                cy != 7) {
+                font[y * 256 + x] = 255;
+            }
+        }
+    }
+    writeFile(folder + "/font.raw", font);
+
+    std::int32_t colour = 0;
+    for (const TextureSpec& spec : kTextures) {
+        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(spec.size) * spec.size, 0);
+        for (std::int32_t v = 0; v < spec.size; ++v) {
+            for (std::int32_t u = 0; u < spec.size; ++u) {
+                const bool inside =
+                    !spec.sprite || (u >= spec.size / 4 && u < spec.size * 3 / 4 && v >= spec.size / 4);
+                const bool checker = ((u / 8) + (v / 8)) % 2 == 0;
+                pixels[v * spec.size + u] =
+                    inside ? static_cast<std::uint8_t>(224 + (colour + (checker ? 0 : 1)) % 32) : 0;
+            }
+        }
+        writeFile(folder + "/textures/" + spec.name + ".raw", pixels);
+        colour += 2;
+    }
+}
+
+} // namespace failsafe::test

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "world/world.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace failsafe::test {
+
+// Map codes from a small picture, one character a square, its top-left at (x0, y0);
+// every other square is void:
+//   '#' wall1  '%' wall2  '.' floor  'M' floor with monster  ' ' void
+//   '-' door, slab along x (200)   '|' door, slab along y (201)
+//   '=' locked door along x (202)  '!' locked door along y (203)
+//   'E' emergency power switch     'X' self-destruct switch
+std::vector<std::uint8_t> mapCodes(std::initializer_list<const char*> rows, std::int32_t x0 = 0,
+                                   std::int32_t y0 = 0);
+
+// A loaded World built from such a picture.
+std::unique_ptr<World> makeWorld(std::initializer_list<const char*> rows, std::int32_t x0 = 0,
+                                 std::int32_t y0 = 0);
+
+// A fresh empty folder under the system's temporary folder, removed with its contents
+// when the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return root; }
+    std::string file(const std::string& name) const { return (root / name).string(); }
+
+private:
+    std::filesystem::path root;
+};
+
+void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
+void writeTextFile(const std::string& path, const std::string& text);
+std::vector<std::uint8_t> readFile(const std::string& path);
+
+// A complete, small data folder that the game can start from: the given level (by
+// default a 20 x 20 room around the start square (50, 50)), a palette of 32 distinct
+// base colours, a font whose glyphs are all ink-framed boxes, and textures with a
+// checker pattern (sprites opaque in their middle, transparent at the edges).
+void writeDataFolder(const std::string& folder, const std::vector<std::uint8_t>& level = {});
+
+// The default level of writeDataFolder.
+std::vector<std::uint8_t> defaultTestLevel();
+
+} // namespace failsafe::test
