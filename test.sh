@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the unit and replay tests, the same suite
+# under AddressSanitizer and UndefinedBehaviorSanitizer, the fuzzed loaders, and the
+# game in a real X window. Exits non-zero on the first failure.
+set -euo pipefail
+source "$(dirname "$0")/scripts/setup.sh"
+cd "$FAILSAFE_ROOT"
+
+failsafe_install_packages
+
+echo "== Release build and tests"
+failsafe_build build -DCMAKE_BUILD_TYPE=Release
+ctest --test-dir build --output-on-failure -j "$(failsafe_jobs)"
+
+echo "== Sanitizer build and tests"
+failsafe_build build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFAILSAFE_SANITIZE=ON \
+    -DFAILSAFE_BUILD_GAME=OFF -DFAILSAFE_BUILD_BENCH=OFF
+ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    ctest --test-dir build-asan --output-on-failure -j "$(failsafe_jobs)"
+
+if [ -x fuzz/run.sh ]; then
+    echo "== Fuzzed loaders"
+    fuzz/run.sh 20
+fi
+
+if [ -x tests/e2e/run.sh ]; then
+    echo "== The game in a real window"
+    tests/e2e/run.sh build/bin/failsafe
+fi
+echo "All tests passed."

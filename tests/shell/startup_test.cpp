@@ -1,0 +1,77 @@
+#include "platform/headless_platform.h"
+#include "shell/startup.h"
+#include "support/fixtures.h"
+#include "world/data_files.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace failsafe {
+namespace {
+
+class Startup : public testing::Test {
+protected:
+    void SetUp() override { setDataFolder(dir.file("data")); }
+    void TearDown() override { setDataFolder("data"); }
+
+    // Runs the whole game; returns the exit code and keeps what went to stderr.
+    int run(HeadlessPlatform& platform) {
+        testing::internal::CaptureStderr();
+        const int code = runGame(platform);
+        errors = testing::internal::GetCapturedStderr();
+        return code;
+    }
+
+    test::TempDir dir;
+    std::string errors;
+};
+
+TEST_F(Startup, MissingDataFolderShowsTheFailureWithoutOpeningTheDisplay) {
+    HeadlessPlatform platform;
+    EXPECT_EQ(run(platform), 0);
+    EXPECT_EQ(platform.messageCount(), 1);
+    EXPECT_EQ(platform.lastMessage(), "Direct Draw failed");
+    EXPECT_EQ(platform.lastCaption(), "Error");
+    EXPECT_EQ(platform.displayOpenCount(), 0);
+    EXPECT_NE(errors.find("cannot open " + dir.file("data/map2.raw") + ": No such file or directory"),
+              std::string::npos)
+        << errors;
+}
+
+TEST_F(Startup, EachMissingFileIsNamedAndTheDisplayIsReleased) {
+    for (const std::string name : {"map2.raw", "palette.pal", "font.raw", "textures/monster2dead.raw"}) {
+        SCOPED_TRACE(name);
+        test::writeDataFolder(dir.file("data"));
+        std::filesystem::remove(dir.file("data/" + name));
+        HeadlessPlatform platform;
+        EXPECT_EQ(run(platform), 0);
+        EXPECT_EQ(platform.lastMessage(), "Direct Draw failed");
+        EXPECT_NE(errors.find(dir.file("data/" + name)), std::string::npos) << errors;
+        EXPECT_FALSE(platform.isDisplayOpen());
+        EXPECT_TRUE(platform.isCursorVisible());
+    }
+}
+
+TEST_F(Startup, F12HeldAtStartEndsOnTheFirstFrameAndReleasesTheDisplay) {
+    test::writeDataFolder(dir.file("data"));
+    HeadlessPlatform platform;
+    platform.setKey(VkF12, true);
+    EXPECT_EQ(run(platform), 0);
+    EXPECT_EQ(platform.messageCount(), 0);
+    EXPECT_EQ(platform.displayOpenCount(), 1);
+    EXPECT_FALSE(platform.isDisplayOpen());
+    EXPECT_TRUE(platform.isCursorVisible());
+}
+
+TEST_F(Startup, AQuitRequestEndsTheGameLikeF12) {
+    test::writeDataFolder(dir.file("data"));
+    HeadlessPlatform platform;
+    platform.requestQuit();
+    EXPECT_EQ(run(platform), 0);
+    EXPECT_EQ(platform.messageCount(), 0);
+    EXPECT_FALSE(platform.isDisplayOpen());
+}
+
+} // namespace
+} // namespace failsafe
