@@ -1,0 +1,93 @@
+#include "render/renderer.h"
+
+#include <algorithm>
+
+namespace failsafe {
+
+namespace {
+
+constexpr std::int32_t kGlyphSize = 8;
+constexpr std::int32_t kFirstGlyphCode = 32;
+constexpr std::int32_t kGlyphCount = 96;
+constexpr std::uint8_t kInk = 255;
+constexpr std::int32_t kPanelBorder = 2;
+// Panel insides show the backdrop through the dimmed copy of the palette.
+constexpr std::uint8_t kDimmedOffset = 100;
+
+struct ClippedRect {
+    std::int32_t x0;
+    std::int32_t y0;
+    std::int32_t x1;
+    std::int32_t y1;
+
+    bool isEmpty() const { return x1 <= x0 || y1 <= y0; }
+};
+
+ClippedRect clipToFrame(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
+    return {std::max(x0, 0), std::max(y0, 0), std::min(x1, kScreenWidth), std::min(y1, kScreenHeight)};
+}
+
+} // namespace
+
+void Renderer::copyRect(std::uint8_t* dst, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
+                        const std::uint8_t* src, std::uint8_t offset) {
+    const ClippedRect rect = clipToFrame(x0, y0, x1, y1);
+    if (rect.isEmpty()) {
+        return;
+    }
+    for (std::int32_t y = rect.y0; y < rect.y1; ++y) {
+        const std::int32_t row = y * kScreenWidth;
+        for (std::int32_t x = rect.x0; x < rect.x1; ++x) {
+            dst[row + x] = static_cast<std::uint8_t>(src[row + x] + offset);
+        }
+    }
+}
+
+void Renderer::fillRect(std::uint8_t* dst, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
+                        std::uint8_t colour) {
+    const ClippedRect rect = clipToFrame(x0, y0, x1, y1);
+    if (rect.isEmpty()) {
+        return;
+    }
+    for (std::int32_t y = rect.y0; y < rect.y1; ++y) {
+        std::fill(dst + y * kScreenWidth + rect.x0, dst + y * kScreenWidth + rect.x1, colour);
+    }
+}
+
+void Renderer::drawPanel(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
+    std::uint8_t* dst = frameBuffer.data();
+    // The borders are drawn as computed even when they overlap on a narrow panel.
+    fillRect(dst, x0, y0, x1, y0 + kPanelBorder, Border);
+    fillRect(dst, x0, y0 + kPanelBorder, x0 + kPanelBorder, y1, Border);
+    fillRect(dst, x0 + kPanelBorder, y1 - kPanelBorder, x1 - kPanelBorder, y1, Border);
+    fillRect(dst, x1 - kPanelBorder, y0 + kPanelBorder, x1, y1, Border);
+    copyRect(dst, x0 + kPanelBorder, y0 + kPanelBorder, x1 - kPanelBorder, y1 - kPanelBorder,
+             pdaBackdrop.data(), kDimmedOffset);
+}
+
+void Renderer::drawText(std::int32_t x, std::int32_t y, const char* text, std::uint8_t colour) {
+    // Every pixel is cut to the frame: a caller's text can never write outside it.
+    // 64-bit cell positions keep a long text far off screen from overflowing.
+    std::int64_t cellX = x;
+    for (const char* c = text; *c != '\0' && cellX < kScreenWidth; ++c, cellX += kGlyphSize) {
+        const std::int32_t glyph = static_cast<std::uint8_t>(*c) - kFirstGlyphCode;
+        if (glyph < 0 || glyph >= kGlyphCount || cellX <= -kGlyphSize) {
+            continue;
+        }
+        const std::uint8_t* glyphRows = &fontGlyphs[glyph * kGlyphSize * kGlyphSize];
+        for (std::int32_t r = 0; r < kGlyphSize; ++r) {
+            const std::int64_t py = static_cast<std::int64_t>(y) + r;
+            if (py < 0 || py >= kScreenHeight) {
+                continue;
+            }
+            for (std::int32_t col = 0; col < kGlyphSize; ++col) {
+                const std::int64_t px = cellX + col;
+                if (glyphRows[r * kGlyphSize + col] == kInk && px >= 0 && px < kScreenWidth) {
+                    frameBuffer[static_cast<std::size_t>(py * kScreenWidth + px)] = colour;
+                }
+            }
+        }
+    }
+}
+
+} // namespace failsafe
