@@ -11,7 +11,7 @@ failsafe_packages=(
     build-essential cmake pkg-config
     libsdl2-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
-    xvfb xdotool imagemagick
+    xvfb x11-utils xdotool imagemagick python3-xlib
 )
 
 failsafe_install_packages() {

@@ -1,0 +1,164 @@
+#!/usr/bin/env bash
+# Plays the real game binary in a real X window under Xvfb: the first picture, a few
+# steps, the PDA and back, F12, closing the window, and a start without data.
+# Usage: tests/e2e/run.sh path/to/failsafe
+set -uo pipefail
+
+game=$(realpath "$1")
+root=$(cd "$(dirname "$0")/../.." && pwd)
+work=$(mktemp -d)
+display_number=$((90 + RANDOM % 100))
+export DISPLAY=":$display_number"
+xvfb_pid=""
+game_pid=""
+failures=0
+
+cleanup() {
+    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+check() {
+    local what=$1
+    shift
+    if "$@"; then
+        echo "ok: $what"
+    else
+        echo "FAILED: $what"
+        failures=$((failures + 1))
+    fi
+}
+
+Xvfb "$DISPLAY" -screen 0 1280x960x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 50); do
+    xdpyinfo >/dev/null 2>&1 && break
+    if ! kill -0 "$xvfb_pid" 2>/dev/null; then
+        echo "skipped: no X server could be started (Xvfb: $(tail -n 1 "$work/xvfb.log"))"
+        exit 0
+    fi
+    sleep 0.1
+done
+
+shot() {
+    import -window root "$work/$1.png"
+}
+
+# The number of distinct colours in a picture.
+colours() {
+    convert "$work/$1.png" -format %k info:
+}
+
+# The mean brightness (0 to 1) of a horizontal band of the picture: top or bottom quarter.
+band_mean() {
+    local gravity=$1
+    convert "$work/$2.png" -gravity "$gravity" -crop 100%x25%+0+0 +repage -colorspace Gray -format "%[fx:mean]" info:
+}
+
+has_colour() {
+    convert "$work/$1.png" -fill black +opaque "$2" -fill white -opaque "$2" -format "%[fx:mean>0]" info: | grep -q 1
+}
+
+lacks_colour() {
+    ! has_colour "$@"
+}
+
+differ() {
+    local distance
+    distance=$(compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 || true)
+    [ "${distance%% *}" != "0" ]
+}
+
+start_game() {
+    (cd "$root" && exec "$game") >"$work/game.out" 2>&1 &
+    game_pid=$!
+    sleep 2
+}
+
+# Waits up to $1 seconds for the game to end; sets exit_code.
+wait_game() {
+    local limit=$1
+    local waited=0
+    while kill -0 "$game_pid" 2>/dev/null; do
+        sleep 0.1
+        waited=$((waited + 1))
+        if [ "$waited" -ge $((limit * 10)) ]; then
+            exit_code="still running"
+            return 1
+        fi
+    done
+    wait "$game_pid"
+    exit_code=$?
+    game_pid=""
+    [ "$exit_code" = 0 ]
+}
+
+close_window() {
+    python3 - <<'EOF'
+from Xlib import X, display, protocol
+d = display.Display()
+root = d.screen().root
+protocols = d.intern_atom("WM_PROTOCOLS")
+delete = d.intern_atom("WM_DELETE_WINDOW")
+def windows(w):
+    for child in w.query_tree().children:
+        yield child
+        yield from windows(child)
+for w in windows(root):
+    if w.get_wm_name() == "Main":
+        w.send_event(protocol.event.ClientMessage(window=w, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0])))
+d.flush()
+EOF
+}
+
+start_game
+shot view
+check "the first picture is the 3-D view in many colours" test "$(colours view)" -gt 40
+top=$(band_mean north view)
+bottom=$(band_mean south view)
+check "ceiling above and floor below the horizon ($top, $bottom)" awk -v t="$top" -v b="$bottom" 'BEGIN { exit !(t > 0.01 && b > 0.01) }'
+
+xdotool keydown w
+sleep 0.6
+xdotool keyup w
+sleep 0.3
+shot walked
+check "W moves the view" differ view walked
+
+xdotool key Escape
+sleep 2
+shot pda
+check "Escape brings the PDA with its border colour" has_colour pda "rgb(130,140,190)"
+
+xdotool key Escape
+sleep 2
+shot back
+check "Escape again returns to the view" lacks_colour back "rgb(130,140,190)"
+
+xdotool key F12
+check "F12 ends the game with exit code 0 within one second" wait_game 1
+echo "   exit: $exit_code"
+
+start_game
+close_window
+check "closing the window ends the game with exit code 0" wait_game 2
+echo "   exit: $exit_code"
+
+mkdir -p "$work/empty"
+(cd "$work/empty" && exec "$game") >"$work/nodata.out" 2>&1 &
+game_pid=$!
+sleep 1.5
+xdotool key Return 2>/dev/null # dismisses the message box
+check "without data the game names the missing file and exits 0" wait_game 5
+check "   ...its message names map2.raw" grep -q "map2.raw" "$work/nodata.out"
+check "   ...and says Direct Draw failed" grep -q "Direct Draw failed" "$work/nodata.out"
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures end-to-end checks failed; pictures in $work were:"
+    ls "$work"
+    trap - EXIT
+    exit 1
+fi
+echo "All end-to-end checks passed."
