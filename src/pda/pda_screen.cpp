@@ -1,0 +1,288 @@
+#include "render/renderer.h"
+#include "shell/game.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace failsafe {
+
+namespace {
+
+constexpr std::int32_t kTabCount = 5;
+constexpr std::int32_t kTabWidth = 86;
+constexpr std::int32_t kTabPitch = 28; // rows from one tab to the next
+constexpr std::int32_t kTabHeight = 18;
+constexpr std::int32_t kTabStagger = 50; // each tab enters this far behind the one above
+constexpr std::int32_t kTabRestX = 224;
+constexpr std::int32_t kPageRight = 212;
+constexpr std::int32_t kPageLeft = 10;
+constexpr std::int32_t kPageTopLimit = 10;
+constexpr std::int32_t kPageBottomLimit = 230;
+constexpr std::int32_t kJoinLeft = 210;
+// The slide value the game passes once the page is fully open; only then is there content.
+constexpr std::int32_t kFullyOpen = 1000;
+
+constexpr std::int32_t kMapColumns = 33;
+constexpr std::int32_t kMapRows = 36;
+constexpr std::int32_t kMapOrigin = 12;
+constexpr std::int32_t kMapSquare = 6;
+
+constexpr std::int32_t kTextLeft = 16;
+constexpr std::int32_t kTextTop = 14;
+constexpr std::int32_t kLineHeight = 8;
+// Lines break at the last blank or "@" that keeps the next word within this width.
+constexpr std::int32_t kLineWidth = 24;
+
+constexpr std::uint8_t kUndimmed = 0;
+constexpr std::uint8_t kDimmed = 100;
+
+struct TabLabel {
+    const char* text;
+    std::int32_t x;
+    std::int32_t y;
+};
+
+constexpr std::array<TabLabel, kTabCount> kTabLabels{{
+    {"   MAP", 232, 16},
+    {"OBJECTIVES", 228, 44},
+    {"  RADIO", 232, 72},
+    {"EQUIPMENT", 232, 100},
+    {"  SYSTEM", 228, 128},
+}};
+
+enum Tab : std::int32_t { MapTab = 0, ObjectivesTab = 1, RadioTab = 2 };
+
+struct PdaLayout {
+    std::array<std::int32_t, kTabCount> tabX{};
+    std::int32_t stripTop = 0; // rows of the selected tab, where the page grows from
+    std::int32_t stripBottom = 0;
+    std::int32_t pageTop = 0;
+    std::int32_t pageBottom = 0;
+    std::int32_t pageLeft = 0;
+
+    bool hasPage() const { return pageBottom > stripTop; }
+    bool hasStrip() const { return pageLeft < kPageRight; }
+};
+
+std::int32_t pageBottomAt(std::int32_t slide, std::int32_t stripTop, std::int32_t stripBottom) {
+    std::int32_t bottom = slide - 488;
+    if (bottom < stripTop) {
+        bottom = stripTop;
+    } else if (bottom > stripTop && bottom < stripBottom) {
+        // The page opens to the full height of the tab at once.
+        bottom = stripBottom;
+    }
+    return std::min(bottom, kPageBottomLimit);
+}
+
+PdaLayout layoutAt(std::int32_t slide, std::int32_t tab) {
+    PdaLayout layout;
+    for (std::int32_t k = 0; k < kTabCount; ++k) {
+        layout.tabX[k] = std::max(320 + kTabStagger * k - slide, kTabRestX);
+    }
+    layout.stripTop = kTabPitch * tab + 10;
+    layout.stripBottom = kTabPitch * tab + 28;
+    layout.pageBottom = pageBottomAt(slide, layout.stripTop, layout.stripBottom);
+    // The top mirrors the bottom about the strip's lower edge, so the page grows both
+    // ways once it is deeper than the strip.
+    layout.pageTop =
+        std::min(std::max(2 * layout.stripBottom - layout.pageBottom, kPageTopLimit), layout.stripTop);
+    layout.pageLeft = std::min(std::max(508 - slide, kPageLeft), kPageRight);
+    return layout;
+}
+
+bool isBreak(char c) {
+    return c == ' ' || c == '@';
+}
+
+// The first break after index k, or the last character when none follows.
+std::int32_t nextBreakAfter(const char* text, std::int32_t length, std::int32_t k) {
+    for (std::int32_t i = k + 1; i < length; ++i) {
+        if (isBreak(text[i])) {
+            return i;
+        }
+    }
+    return length - 1;
+}
+
+// Draws the typed part of a page text line by line. Every line is copied out of the
+// text into a local buffer, and a range that runs backward or past the text is cut,
+// so a text without breaks (or with odd ones) can only produce short or empty lines.
+class TypedTextLayout {
+public:
+    TypedTextLayout(Renderer& target, const char* pageText, std::int32_t pageLength)
+        : renderer(target), text(pageText), length(pageLength) {}
+
+    void draw(std::int32_t typed) {
+        typed = std::clamp(typed, 0, length);
+        std::int32_t lineStart = 0;
+        std::int32_t lastBreak = 0;
+        for (std::int32_t k = 0; k < typed; ++k) {
+            if (isBreak(text[k])) {
+                lastBreak = k;
+            }
+            // Looks ahead into the untyped text, so a word that will not fit moves to
+            // the next line as soon as its first letter is typed.
+            if (nextBreakAfter(text, length, k) - lineStart > kLineWidth) {
+                drawLine(lineStart, lastBreak);
+                lineStart = lastBreak + 1;
+            }
+            if (text[k] == '@') {
+                drawLine(lineStart, k);
+                lineStart = k + 1;
+            }
+        }
+        drawLine(lineStart, typed);
+    }
+
+private:
+    void drawLine(std::int32_t first, std::int32_t end) {
+        first = std::max(first, 0);
+        end = std::min(end, length);
+        const std::int32_t count = std::max(end - first, 0);
+        std::memcpy(line.data(), text + first, static_cast<std::size_t>(count));
+        line[count] = '\0';
+        renderer.drawText(kTextLeft, kTextTop + kLineHeight * lineNumber, line.data(), Text);
+        ++lineNumber;
+    }
+
+    Renderer& renderer;
+    const char* text;
+    std::int32_t length;
+    std::int32_t lineNumber = 0;
+    std::array<char, kTextCapacity + 1> line{};
+};
+
+bool isMapOpenGround(const World& world, std::int32_t x, std::int32_t y) {
+    const CellKind kind = world.seenCellAt(x, y).kind;
+    return kind == CellKind::Floor || kind == CellKind::Door;
+}
+
+void drawMapSquare(Renderer& renderer, std::int32_t x, std::int32_t y, std::int32_t px, std::int32_t py) {
+    const World& world = *renderer.world;
+    std::uint8_t* dst = renderer.frameBuffer.data();
+    const Cell& cell = world.seenCellAt(x, y);
+    const std::int32_t right = px + kMapSquare;
+    const std::int32_t bottom = py + kMapSquare;
+    if (cell.kind == CellKind::Wall) {
+        renderer.fillRect(dst, px, py, right, bottom, MapWall);
+        // Walls are outlined where they face explored open ground.
+        if (isMapOpenGround(world, x - 1, y)) {
+            renderer.fillRect(dst, px, py, px + 1, bottom, Text);
+        }
+        if (isMapOpenGround(world, x + 1, y)) {
+            renderer.fillRect(dst, right - 1, py, right, bottom, Text);
+        }
+        if (isMapOpenGround(world, x, y - 1)) {
+            renderer.fillRect(dst, px, py, right, py + 1, Text);
+        }
+        if (isMapOpenGround(world, x, y + 1)) {
+            renderer.fillRect(dst, px, bottom - 1, right, bottom, Text);
+        }
+    } else if (cell.kind == CellKind::Door) {
+        renderer.fillRect(dst, px, py, right, bottom, MapFloor);
+        // The bar shows which way the door's slab runs.
+        if (cell.boxOffset.x > 0.0f) {
+            renderer.fillRect(dst, px + 2, py, px + 4, bottom, Text);
+        }
+        if (cell.boxOffset.y > 0.0f) {
+            renderer.fillRect(dst, px, py + 2, right, py + 4, Text);
+        }
+    } else if (cell.kind == CellKind::Floor) {
+        renderer.fillRect(dst, px, py, right, bottom, MapFloor);
+    }
+}
+
+void drawMapPage(Renderer& renderer, const Vec2& playerPosition, const PdaView& view) {
+    for (std::int32_t j = 0; j < kMapRows; ++j) {
+        for (std::int32_t i = 0; i < kMapColumns; ++i) {
+            drawMapSquare(renderer, view.mapScrollX + i, view.mapScrollY + j, kMapOrigin + kMapSquare * i,
+                          kMapOrigin + kMapSquare * j);
+        }
+    }
+
+    const float left = static_cast<float>(view.mapScrollX);
+    const float top = static_cast<float>(view.mapScrollY);
+    if (left < playerPosition.x && playerPosition.x < left + static_cast<float>(kMapColumns) &&
+        top < playerPosition.y && playerPosition.y < top + static_cast<float>(kMapRows)) {
+        // The middle of the player's square.
+        const std::int32_t px = kMapOrigin + kMapSquare * truncToInt(playerPosition.x - left) + 2;
+        const std::int32_t py = kMapOrigin + kMapSquare * truncToInt(playerPosition.y - top) + 2;
+        renderer.fillRect(renderer.frameBuffer.data(), px, py, px + 2, py + 2, Highlight);
+    }
+}
+
+void typePageText(Renderer& renderer, const char* text, float advance) {
+    // A slot that lost its terminator still ends at the slot's end.
+    const std::int32_t length = static_cast<std::int32_t>(std::find(text, text + kTextCapacity, '\0') - text);
+    renderer.typeProgress += advance;
+    if (renderer.typeProgress > static_cast<float>(length)) {
+        renderer.typeProgress = static_cast<float>(length);
+    }
+    TypedTextLayout layout(renderer, text, length);
+    layout.draw(truncToInt(renderer.typeProgress));
+}
+
+} // namespace
+
+void Renderer::drawPda(const Vec2& playerPosition, const PdaView& view, std::int32_t slide,
+                       float textAdvance) {
+    std::uint8_t* dst = frameBuffer.data();
+    const std::uint8_t* backdrop = pdaBackdrop.data();
+    const std::int32_t tab = view.selectedTab;
+    const PdaLayout layout = layoutAt(slide, tab);
+
+    copyRect(dst, 0, 0, 320, 10, backdrop, kUndimmed);
+    copyRect(dst, 0, 10, 10, 240, backdrop, kUndimmed);
+    copyRect(dst, 10, 10, kPageRight, layout.pageTop, backdrop, kUndimmed);
+    copyRect(dst, 10, layout.pageBottom, kPageRight, 240, backdrop, kUndimmed);
+    copyRect(dst, 310, 10, 320, 240, backdrop, kUndimmed);
+
+    if (layout.hasPage()) {
+        drawPanel(10, layout.pageTop, kPageRight, layout.pageBottom);
+    } else if (layout.hasStrip()) {
+        drawPanel(layout.pageLeft, layout.stripTop, kPageRight, layout.stripBottom);
+    }
+
+    for (std::int32_t k = 0; k < kTabCount; ++k) {
+        const std::int32_t bottom = kTabPitch * (k + 1);
+        const std::int32_t x = layout.tabX[k];
+        drawPanel(x, bottom - kTabHeight, x + kTabWidth, bottom);
+        copyRect(dst, kPageRight, bottom - kTabHeight, x, bottom, backdrop, kUndimmed);
+        copyRect(dst, kPageRight, bottom, 310, bottom + 10, backdrop, kUndimmed);
+    }
+    copyRect(dst, kPageRight, 150, 310, 240, backdrop, kUndimmed);
+
+    if (layout.hasStrip()) {
+        // Covers the page's right border and the tab's left border, so the tab opens
+        // into the page.
+        const std::int32_t joinRight = layout.tabX[0] + 2;
+        fillRect(dst, kJoinLeft, layout.stripTop, joinRight, layout.stripTop + 2, Border);
+        copyRect(dst, kJoinLeft, layout.stripTop + 2, joinRight, layout.stripBottom - 2, backdrop, kDimmed);
+        fillRect(dst, kJoinLeft, layout.stripBottom - 2, joinRight, layout.stripBottom, Border);
+    }
+
+    for (std::int32_t k = 0; k < kTabCount; ++k) {
+        if (layout.tabX[k] == kTabRestX) {
+            const TabLabel& label = kTabLabels[k];
+            drawText(label.x, label.y, label.text, k == tab ? Highlight : Text);
+        }
+    }
+
+    if (slide == kFullyOpen) {
+        if (tab == MapTab) {
+            drawMapPage(*this, playerPosition, view);
+        } else if (tab == ObjectivesTab) {
+            typePageText(*this, world->objectiveTexts[world->objectiveIndex].data(), textAdvance);
+        } else if (tab == RadioTab && world->radioPending != 0) {
+            typePageText(*this, world->radioTexts[world->radioIndex].data(), textAdvance * 0.25f);
+        }
+    } else {
+        typeProgress = 0.0f;
+    }
+
+    present();
+    flip();
+}
+
+} // namespace failsafe
