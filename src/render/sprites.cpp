@@ -1,0 +1,295 @@
+#include "render/renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace failsafe {
+
+namespace {
+
+constexpr float kHalfPi = 1.5707964f;
+constexpr float kProjectionScale = 320.0f;
+constexpr std::int32_t kMonsterRow = kHorizonRow;
+constexpr std::int32_t kMaxShadeLevel = 63;
+constexpr std::int32_t kFraction = 9; // bits of fraction in the texture and row steps
+
+struct SortEntry {
+    float depth = 0.0f; // 0: not drawn this frame
+    std::int32_t slot = 0;
+};
+
+// Where an actor appears: its distance along the view, its offset toward the right
+// edge of the picture, its centre column and its size in pixels.
+struct SpriteProjection {
+    float forward = 0.0f;
+    float lateral = 0.0f;
+    float centreColumn = 0.0f;
+    float size = 0.0f;
+};
+
+SpriteProjection projectActor(float dx, float dy, float ca, float sa) {
+    SpriteProjection p;
+    p.forward = dx * ca - dy * sa;
+    p.lateral = dy * ca + dx * sa;
+    p.centreColumn = p.lateral / p.forward * kProjectionScale + static_cast<float>(kCentreColumn);
+    p.size = (1.0f / p.forward) * kProjectionScale;
+    return p;
+}
+
+bool isOnScreen(const SpriteProjection& p) {
+    if (p.forward <= 0.0f) {
+        return false;
+    }
+    return -p.size / 2.0f <= p.centreColumn &&
+           p.centreColumn < static_cast<float>(kScreenWidth) + p.size / 2.0f;
+}
+
+TextureId textureForActor(const Actor& actor) {
+    if (actor.health <= 0.0f) {
+        return Monster2Dead;
+    }
+    return actor.hitTimer > 0.0f ? Monster2Hit : Monster2;
+}
+
+void sortNearestFirst(std::array<SortEntry, kMaxActors>& order, std::int32_t count) {
+    bool swapped = true;
+    while (swapped) {
+        swapped = false;
+        for (std::int32_t k = 1; k + 1 < count; ++k) {
+            if (order[k].depth > order[k + 1].depth) {
+                std::swap(order[k], order[k + 1]);
+                swapped = true;
+            }
+        }
+    }
+}
+
+} // namespace
+
+void Renderer::drawActors(const Vec2& position, float angle, const Vec2& dir) {
+    const std::int32_t count = std::min(world->actorCount, kMaxActors);
+    if (count <= 1) {
+        return;
+    }
+    const float theta = -(angle - kHalfPi);
+    const float ca = std::sin(theta);
+    const float sa = std::cos(theta);
+
+    std::array<SortEntry, kMaxActors> order{};
+    for (std::int32_t k = 1; k < count; ++k) {
+        order[k] = SortEntry{0.0f, k};
+        const Actor* actor = world->actors[k].get();
+        if (actor == nullptr) {
+            continue;
+        }
+        const float dx = actor->position.x - position.x;
+        const float dy = actor->position.y - position.y;
+        if (isOnScreen(projectActor(dx, dy, ca, sa))) {
+            order[k].depth = std::fabs(dx * dir.x + dy * dir.y);
+        }
+    }
+    sortNearestFirst(order, count);
+
+    for (std::int32_t k = 1; k < count; ++k) {
+        if (!(order[k].depth > 0.0f)) {
+            continue;
+        }
+        const Actor& actor = *world->actors[order[k].slot];
+        const SpriteProjection p =
+            projectActor(actor.position.x - position.x, actor.position.y - position.y, ca, sa);
+        drawSprite(frameBuffer.data(), truncToInt(p.centreColumn), kMonsterRow, p.size, p.size,
+                   toDepthValue(order[k].depth), *textures[textureForActor(actor)]);
+    }
+}
+
+namespace {
+
+// One screen column of a sprite: walks the column's coverage snapshot, draws the
+// opaque texels on the stretches where the sprite is nearest, and enters each opaque
+// run into the live coverage list.
+class SpriteColumn {
+public:
+    struct Frame {
+        std::int64_t top = 0; // the sprite's first row, unclamped
+        std::int32_t startRow = 0;
+        std::int32_t endRow = 0;
+        float height = 0.0f;
+        std::int64_t rowsPerTexel = 0;
+        std::int64_t texelStep = 0;
+        std::uint16_t depth = 0;
+        std::uint8_t shade = 0;
+    };
+
+    SpriteColumn(Renderer& owner, std::uint8_t* image, const Frame& sprite, const Texture& source,
+                 std::int32_t screenColumn, std::int32_t textureColumn)
+        : renderer(owner), dst(image), frame(sprite), texture(source), col(screenColumn), u(textureColumn),
+          runs(source.runs.get() + static_cast<std::ptrdiff_t>(textureColumn) * source.height),
+          opaqueStart(sprite.startRow) {}
+
+    void draw(const std::uint8_t* spans, const std::uint16_t* depths, std::int32_t entries) {
+        std::int32_t cur = 0;
+        for (std::int32_t k = 0; k < entries && !textureEnded; ++k) {
+            const std::int32_t boundary = spans[k];
+            if (depths[k] <= frame.depth || boundary < cur) {
+                cur = boundary;
+            } else {
+                cur = drawStretch(std::max(cur, frame.startRow), boundary);
+            }
+            if (cur >= frame.endRow || boundary >= kScreenHeight) {
+                break;
+            }
+        }
+        if (opaque) {
+            renderer.insertSpan(col, opaqueStart, frame.endRow, frame.depth);
+        }
+    }
+
+private:
+    // The list ends with the texture's height; a row at or past it is below the texture.
+    bool atTerminator() const { return runs[r] >= texture.height; }
+
+    void flip(std::int32_t row) {
+        ++r;
+        opaque = !opaque;
+        if (opaque) {
+            opaqueStart = row;
+        } else {
+            renderer.insertSpan(col, opaqueStart, row, frame.depth);
+        }
+    }
+
+    // Only a sprite many thousands of rows tall can round its way onto a row below
+    // the texture's last; the column ends there instead of reading past it.
+    void endTexture(std::int32_t row) {
+        if (opaque) {
+            renderer.insertSpan(col, opaqueStart, row, frame.depth);
+            opaque = false;
+        }
+        textureEnded = true;
+    }
+
+    std::int64_t texelRowsDown(std::int32_t row) const {
+        return std::int64_t{texture.height} * (std::int64_t{row} - frame.top);
+    }
+
+    // Draws rows from cur up to the stretch's end; returns the row where it stopped.
+    std::int32_t drawStretch(std::int32_t cur, std::int32_t boundary) {
+        const std::int32_t textureRow = truncToInt(static_cast<float>(texelRowsDown(cur)) / frame.height);
+        if (textureRow >= texture.height) {
+            endTexture(cur);
+            return cur;
+        }
+        // Entering a visible stretch: the pending run closes where the hidden rows
+        // began, and the texture rows passed meanwhile are skipped without drawing.
+        if (textureRow >= runs[r] && !atTerminator()) {
+            if (opaque) {
+                renderer.insertSpan(col, opaqueStart, cur, frame.depth);
+            } else {
+                opaqueStart = cur;
+            }
+            while (!atTerminator() && textureRow >= runs[r]) {
+                ++r;
+                opaque = !opaque;
+            }
+        }
+
+        std::int64_t v = truncToInt(static_cast<float>(texelRowsDown(cur)) / frame.height * 512.0f);
+        const std::int32_t spanEnd = std::min(boundary, frame.endRow);
+        std::int32_t row = cur;
+        while (row < spanEnd) {
+            const std::int64_t t = v >> kFraction;
+            if (t >= texture.height) {
+                endTexture(row);
+                return row;
+            }
+            while (!atTerminator() && t >= runs[r]) {
+                flip(row);
+            }
+            if (opaque) {
+                const std::uint8_t texel = texture.pixels[t * texture.width + u];
+                dst[row * kScreenWidth + col] = renderer.shadeTable[texel * 64 + frame.shade];
+                v += frame.texelStep;
+                ++row;
+                continue;
+            }
+            // Screen rows left before the next opaque texture row (18 fraction bits).
+            const std::int64_t rowsToOpaque =
+                ((std::int64_t{runs[r]} * 512 - v) * frame.rowsPerTexel) >> (2 * kFraction);
+            const std::int64_t skip = std::min<std::int64_t>(rowsToOpaque, spanEnd - row);
+            if (skip <= 2) {
+                v += frame.texelStep;
+                ++row;
+            } else {
+                row += static_cast<std::int32_t>(skip) - 1;
+                v = truncToInt(static_cast<float>(std::int64_t{row} - frame.top) / frame.height *
+                               static_cast<float>(texture.height) * 512.0f);
+            }
+        }
+        return row;
+    }
+
+    Renderer& renderer;
+    std::uint8_t* dst;
+    const Frame& frame;
+    const Texture& texture;
+    std::int32_t col;
+    std::int32_t u;
+    const std::uint8_t* runs;
+    std::int32_t r = 0;
+    bool opaque = false;
+    bool textureEnded = false;
+    std::int32_t opaqueStart;
+};
+
+} // namespace
+
+void Renderer::drawSprite(std::uint8_t* dst, std::int32_t x, std::int32_t y, float width, float height,
+                          std::int32_t depth, const Texture& texture) {
+    // Edges in 64 bits: a monster almost level with the eye projects to hundreds of
+    // millions of pixels, and the loops below are bounded to the screen anyway.
+    const std::int64_t left = std::int64_t{x} + truncToInt(-width / 2.0f);
+    const std::int64_t top = std::int64_t{y} + truncToInt(-height / 2.0f);
+    const std::int64_t right = truncToInt(static_cast<float>(left) + width);
+    const std::int64_t bottom = truncToInt(static_cast<float>(top) + height);
+    const auto firstColumn = static_cast<std::int32_t>(std::max<std::int64_t>(left, 0));
+    const auto endColumn = static_cast<std::int32_t>(std::min<std::int64_t>(right, kScreenWidth));
+
+    SpriteColumn::Frame frame;
+    frame.top = top;
+    frame.startRow = static_cast<std::int32_t>(std::max<std::int64_t>(top, 0));
+    frame.endRow = static_cast<std::int32_t>(std::min<std::int64_t>(bottom, kScreenHeight));
+    if (firstColumn >= endColumn || frame.startRow >= frame.endRow) {
+        return;
+    }
+    frame.height = height;
+    frame.depth = static_cast<std::uint16_t>(std::clamp<std::int32_t>(depth, 0, kUnclaimedDepth));
+    frame.shade = static_cast<std::uint8_t>(
+        std::clamp(truncToInt(height * 0.25f + static_cast<float>(y) - 120.0f), 0, kMaxShadeLevel));
+    const auto textureWidth = static_cast<float>(texture.width);
+    const auto textureHeight = static_cast<float>(texture.height);
+    frame.rowsPerTexel = truncToInt(height / textureHeight * 512.0f);
+    frame.texelStep = truncToInt(textureHeight / height * 512.0f);
+
+    for (std::int32_t col = firstColumn; col < endColumn; ++col) {
+        const std::uint8_t* const spans = &columnSpans[col * kScreenHeight];
+        const std::uint16_t* const depths = &columnDepths[col * kScreenHeight];
+        std::int32_t entries = 0;
+        while (entries < kScreenHeight) {
+            spriteSpans[entries] = spans[entries];
+            spriteDepths[entries] = depths[entries];
+            ++entries;
+            if (spans[entries - 1] >= kScreenHeight) {
+                break;
+            }
+        }
+        // Rounding in a sprite far wider than the screen could land one past the last
+        // texture column.
+        const std::int32_t u = std::clamp(truncToInt(static_cast<float>(col - left) / width * textureWidth),
+                                          0, texture.width - 1);
+        SpriteColumn column(*this, dst, frame, texture, col, u);
+        column.draw(spriteSpans.data(), spriteDepths.data(), entries);
+    }
+}
+
+} // namespace failsafe

@@ -1,0 +1,139 @@
+#include "render/renderer.h"
+
+#include <algorithm>
+
+namespace failsafe {
+
+namespace {
+
+constexpr float kFarPlane = 20.0f;
+constexpr float kColumnSpread = 0.003125f; // one column's share of the far plane's width, 1 / 320
+constexpr std::uint16_t kFullFace = 0xFFFF;
+// Cover values from here up are drawn as full faces.
+constexpr std::int32_t kFullFaceCover = 0xFF00;
+constexpr std::int32_t kClosedDoor = 255;
+constexpr std::int32_t kMaxShadeLevel = 63;
+
+struct FaceRows {
+    std::int32_t top = 0;
+    std::int32_t bottom = 0;
+};
+
+// The rows of a face, unclamped. A door's lower edge is its cover times its height;
+// the product needs more than 32 bits for a face right in front of the eye.
+FaceRows faceRows(std::int32_t height, std::int32_t cover, bool fullFace) {
+    const std::int32_t halfHeight = height >> 1;
+    FaceRows rows;
+    rows.top = kHorizonRow - halfHeight;
+    if (fullFace) {
+        rows.bottom = halfHeight + kHorizonRow + 1;
+    } else {
+        rows.bottom = rows.top + 1 + static_cast<std::int32_t>((std::int64_t{cover} * height) >> 16);
+    }
+    return rows;
+}
+
+} // namespace
+
+void Renderer::castColumns(const Vec2& position, const Vec2& dir, const Vec2& side) {
+    const Vec2 farCentre{position.x + kFarPlane * dir.x, position.y + kFarPlane * dir.y};
+    for (std::int32_t i = 0; i < kScreenWidth; ++i) {
+        const float sideReach = kFarPlane * (static_cast<float>(i - kCentreColumn) * kColumnSpread);
+        const Vec2 end{farCentre.x + sideReach * side.x, farCentre.y + sideReach * side.y};
+        const std::int32_t count =
+            std::clamp(world->castViewRay(position, end, dir, columnHits.data()), 0, kMaxColumnHits);
+        hitCounts[i] = static_cast<std::uint8_t>(count);
+
+        for (std::int32_t j = 0; j < count; ++j) {
+            const RayHit& hit = columnHits[j];
+            const Cell& cell = world->cellByIndex(hit.cellIndex);
+            const Texture& texture = *textures[cell.textureId];
+            const std::int32_t height = truncToInt(320.0f / hit.depth);
+            const std::uint16_t depthValue = toDepthValue(hit.depth);
+            hitTextures[i][j] = cell.textureId;
+            hitHeights[i][j] = height;
+            hitDepths[i][j] = depthValue;
+            hitColumns[i][j] =
+                static_cast<std::uint8_t>(truncToInt(static_cast<float>(texture.width) * hit.texU));
+
+            const bool lastHit = j == count - 1;
+            hitCovers[i][j] =
+                lastHit ? kFullFace : static_cast<std::uint16_t>(truncToInt(cell.doorClosure * 256.0f));
+            const FaceRows rows = faceRows(height, hitCovers[i][j], lastHit);
+            const std::int32_t top = std::max(rows.top, 0);
+            const std::int32_t bottom = std::min(rows.bottom, kScreenHeight);
+            if (bottom > top && bottom > 0) {
+                insertSpan(i, top, bottom, depthValue);
+            }
+        }
+    }
+}
+
+void Renderer::drawWalls() {
+    for (std::int32_t i = 0; i < kScreenWidth; ++i) {
+        for (std::int32_t j = 0; j < hitCounts[i]; ++j) {
+            const std::int32_t cover = hitCovers[i][j];
+            const bool fullFace = cover >= kFullFaceCover;
+            const FaceRows rows = faceRows(hitHeights[i][j], cover, fullFace);
+            if (rows.bottom <= rows.top || rows.bottom <= 0) {
+                continue;
+            }
+            const std::int32_t closure = fullFace ? kClosedDoor : cover >> 8;
+            // Minus one, wrapping: the slice's own rows and anything farther get drawn.
+            const auto hideDepth = static_cast<std::uint16_t>(hitDepths[i][j] - 1);
+            drawWallColumn(frameBuffer.data(), i, rows.top, rows.bottom, hideDepth,
+                           *textures[hitTextures[i][j]], hitColumns[i][j], closure);
+        }
+    }
+}
+
+void Renderer::drawWallColumn(std::uint8_t* dst, std::int32_t column, std::int32_t top, std::int32_t bottom,
+                              std::uint16_t hideDepth, const Texture& texture, std::int32_t textureColumn,
+                              std::int32_t closure) {
+    if (column < 0 || column >= kScreenWidth || bottom <= top) {
+        return;
+    }
+    // A closure outside 0..255 would start the texture walk above its first row or
+    // run it past its last; every caller passes 255 or a door's 0..254.
+    closure = std::clamp(closure, 0, kClosedDoor);
+    const auto shade = static_cast<std::int32_t>(
+        std::clamp<std::int64_t>((kHorizonRow - std::int64_t{top}) / 2, 0, kMaxShadeLevel));
+    const std::int32_t u = ((textureColumn % texture.width) + texture.width) % texture.width;
+
+    // Texture rows per screen row in 15-bit fixed point. With the closure in range,
+    // (y - top) * step + offset stays below 255 * 8192 on every row of the face, so
+    // the row (t >> 15) stays below 64 whatever the face's size; 64-bit sums keep a
+    // face thousands of rows tall exact.
+    const float span = static_cast<float>(std::int64_t{bottom} - top);
+    const std::int64_t step =
+        truncToInt((1.0f / span) * static_cast<float>(texture.height) * static_cast<float>(closure) * 128.0f);
+    const std::int64_t offset = std::int64_t{kClosedDoor - closure} * 8192;
+    const std::int32_t first = std::max(top, 0);
+    const std::int32_t last = std::min(bottom, kScreenHeight);
+    // Only for a texture shorter than the 64 rows the offset assumes.
+    const std::int64_t lastTextureRow = texture.height - 1;
+
+    const std::uint8_t* const spans = &columnSpans[column * kScreenHeight];
+    const std::uint16_t* const depths = &columnDepths[column * kScreenHeight];
+    std::int32_t previous = 0;
+    for (std::int32_t k = 0; k < kScreenHeight; ++k) {
+        const std::int32_t boundary = spans[k];
+        if (boundary >= first && depths[k] > hideDepth) {
+            const std::int32_t from = std::max(previous, first);
+            const std::int32_t end = std::min(boundary, last);
+            std::int64_t t = (std::int64_t{from} - top) * step + offset;
+            for (std::int32_t y = from; y < end; ++y) {
+                const std::int64_t row = std::min(t >> 15, lastTextureRow);
+                const std::uint8_t texel = texture.pixels[row * texture.width + u];
+                dst[y * kScreenWidth + column] = shadeTable[texel * 64 + shade];
+                t += step;
+            }
+        }
+        if (boundary >= last) {
+            break;
+        }
+        previous = boundary;
+    }
+}
+
+} // namespace failsafe
