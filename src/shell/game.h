@@ -27,6 +27,8 @@ float slideSpeed(float s);
 inline constexpr float kMaxFrameTime = 0.033333335f; // 1/30 second
 inline constexpr float kStartAngle = 1.5707964f;     // facing lower y
 inline constexpr Vec2 kStartPosition{50.5f, 50.5f};
+// From here on the selected page is fully open.
+inline constexpr float kPageOpenSlide = 720.0f;
 
 class Game {
 public:
@@ -64,8 +66,18 @@ public:
     std::unique_ptr<InputDevices> input;
 
 private:
+    void handleEscape();
+    bool updatePdaOpening(float t);
+    bool updatePdaShown(float t);
+    bool updatePdaClosing(float t);
     void enterPda();
     void recomputeMapBounds();
+    void updateWeapon(float dt);
+    void useSquareAhead();
+    void steer(float dt, std::int32_t mouseMotion);
+    void fadeOutAfterDeath(float dt);
+    void navigateOpenPage(float t);
+    void navigateTabColumn(float t);
     bool keyDown(std::int32_t virtualKey) const { return platform->keyDown(virtualKey); }
 
     Platform* platform = nullptr;

@@ -1,0 +1,167 @@
+#include "render/renderer.h"
+#include "shell/game.h"
+#include "world/world.h"
+
+namespace failsafe {
+
+namespace {
+
+// Ticks per second: fades, slides and cooldowns count in 1/75 second.
+constexpr float kTicksPerSecond = 75.0f;
+constexpr float kSecondsPerTick = 0.013333334f;
+// Palette blend levels per tick, toward the PDA look and back.
+constexpr float kFadeRate = 10.0f;
+constexpr float kFadeFull = 255.0f;
+// The slide value that tells the PDA screen to draw the open page's contents.
+constexpr std::int32_t kOpenPageSlide = 1000;
+constexpr float kTypingBoost = 4.0f;
+constexpr std::int32_t kRadioTab = 2;
+
+} // namespace
+
+float slideSpeed(float s) {
+    const float distance = 750.0f - s;
+    const float speed = distance * distance * 0.00066666666f + 2.0f;
+    return speed > 15.0f ? 15.0f : speed;
+}
+
+bool Game::frame() {
+    float dt = static_cast<float>(clock.elapsed());
+    if (dt > kMaxFrameTime) {
+        dt = kMaxFrameTime;
+    }
+    const float t = dt * kTicksPerSecond;
+    clock.mark();
+
+    if (keyDown(VkF12)) {
+        return false;
+    }
+    if (keyDown(VkEscape)) {
+        handleEscape();
+    }
+
+    switch (mode) {
+    case GameMode::Playing:
+        return updatePlaying(t * kSecondsPerTick);
+    case GameMode::PdaOpening:
+        return updatePdaOpening(t);
+    case GameMode::PdaShown:
+        return updatePdaShown(t);
+    case GameMode::PdaClosing:
+        return updatePdaClosing(t);
+    }
+    return true;
+}
+
+void Game::handleEscape() {
+    if (mode == GameMode::Playing) {
+        // The player does not move in this frame: the view drawn is the one left
+        // frozen behind the PDA.
+        renderer->renderFrame(position, angle, firing);
+        renderer->captureScene();
+        mode = GameMode::PdaOpening;
+        fadeLevel = 0.0f;
+        slidePosition = 0.0f;
+        pdaView.selectedTab = world->radioPending != 0 ? kRadioTab : 0;
+        slideDirection = 0;
+        pdaEntryPending = true;
+    } else if (mode == GameMode::PdaShown) {
+        mode = GameMode::PdaClosing;
+        fadeLevel = kFadeFull;
+        // Closing the PDA counts as having read the radio message.
+        world->radioPending = 0;
+    }
+}
+
+bool Game::updatePdaOpening(float t) {
+    fadeLevel += kFadeRate * t;
+    if (fadeLevel <= kFadeFull) {
+        renderer->blendToPdaPalette(truncToInt(fadeLevel));
+        return true;
+    }
+    if (pdaEntryPending) {
+        enterPda();
+    }
+    if (slidePosition < kPageOpenSlide) {
+        slidePosition += slideSpeed(slidePosition) * t;
+    }
+    renderer->drawPda(position, pdaView, truncToInt(slidePosition), t);
+    if (slidePosition >= kPageOpenSlide) {
+        mode = GameMode::PdaShown;
+    }
+    return true;
+}
+
+bool Game::updatePdaShown(float t) {
+    updatePdaNavigation(t);
+    if (slidePosition >= kPageOpenSlide) {
+        const float typing = keyDown(VkSpace) ? kTypingBoost * t : t;
+        renderer->drawPda(position, pdaView, kOpenPageSlide, typing);
+    } else {
+        renderer->drawPda(position, pdaView, truncToInt(slidePosition), t);
+    }
+    return true;
+}
+
+bool Game::updatePdaClosing(float t) {
+    if (slidePosition > 0.0f) {
+        // The last step may leave the slide a little below 0; the screen then shows
+        // only the backdrop.
+        slidePosition -= slideSpeed(slidePosition) * t;
+        renderer->drawPda(position, pdaView, truncToInt(slidePosition), t);
+        return true;
+    }
+    fadeLevel -= kFadeRate * t;
+    if (fadeLevel >= 0.0f) {
+        renderer->blendToPdaPalette(truncToInt(fadeLevel));
+        return true;
+    }
+    mode = GameMode::Playing;
+    renderer->restorePalette();
+    // Throws away the mouse motion gathered while the PDA was up, so that it never
+    // turns the view.
+    input->poll();
+    velocity = Vec2{0.0f, 0.0f};
+    angularVelocity = 0.0f;
+    return true;
+}
+
+// Runs once per opening, on the first frame past the fade. Keyed to a flag rather
+// than to the slide still reading 0, because at very short frames the first slide
+// step stays below 1 and the set-up would keep pulling the slide back to 0.
+void Game::enterPda() {
+    pdaEntryPending = false;
+    renderer->enterPdaPalette();
+    // Puts the player's square in the middle of the map page.
+    pdaView.mapScrollX = truncToInt(position.x) - 16;
+    pdaView.mapScrollY = truncToInt(position.y) - 18;
+    keyRepeatTimer = 0.0f;
+    slidePosition = 0.0f;
+    recomputeMapBounds();
+}
+
+void Game::recomputeMapBounds() {
+    MapBounds& bounds = world->mapBounds;
+    bounds = MapBounds{kGridSize, kGridSize, 0, 0};
+    for (std::int32_t y = 0; y < kGridSize; ++y) {
+        for (std::int32_t x = 0; x < kGridSize; ++x) {
+            if (world->cellAt(x, y).seen == 0) {
+                continue;
+            }
+            if (bounds.minX > x) {
+                bounds.minX = x;
+            }
+            if (bounds.minY > y) {
+                bounds.minY = y;
+            }
+            if (bounds.maxX < x) {
+                bounds.maxX = x;
+            }
+            if (bounds.maxY < y) {
+                bounds.maxY = y;
+            }
+        }
+    }
+}
+
+} // namespace failsafe

@@ -1,0 +1,112 @@
+#include "shell/game.h"
+#include "world/world.h"
+
+namespace failsafe {
+
+namespace {
+
+// Where the tab column rests with no page open.
+constexpr float kTabColumnSlide = 296.0f;
+// Just short of fully open, so that the page starts closing on the next frame.
+constexpr float kPageClosingSlide = 719.0f;
+constexpr std::int32_t kMapTab = 0;
+constexpr std::int32_t kLastTab = 4;
+// Ticks before a held key acts again.
+constexpr float kTabRepeatDelay = 15.0f;
+constexpr float kScrollRepeatDelay = 2.0f;
+// The map page shows the square at this offset from the scroll where the PDA opened
+// with the player's square.
+constexpr std::int32_t kMapCentreX = 16;
+constexpr std::int32_t kMapCentreY = 18;
+
+} // namespace
+
+void Game::updatePdaNavigation(float t) {
+    if (slidePosition >= kPageOpenSlide) {
+        navigateOpenPage(t);
+    } else {
+        navigateTabColumn(t);
+    }
+}
+
+void Game::navigateOpenPage(float t) {
+    slideDirection = 0;
+    if (keyDown(VkReturn)) {
+        slidePosition = kPageClosingSlide;
+        slideDirection = -1;
+        return;
+    }
+    if (pdaView.selectedTab != kMapTab) {
+        return;
+    }
+
+    if (keyRepeatTimer > 0.0f) {
+        keyRepeatTimer -= t;
+    } else {
+        // Opposite keys each take their step, so they cancel; the timer is set anyway.
+        if (keyDown(VkRight) || keyDown(VkD)) {
+            pdaView.mapScrollX += 1;
+            keyRepeatTimer = kScrollRepeatDelay;
+        }
+        if (keyDown(VkLeft) || keyDown(VkA)) {
+            pdaView.mapScrollX -= 1;
+            keyRepeatTimer = kScrollRepeatDelay;
+        }
+        if (keyDown(VkDown) || keyDown(VkS)) {
+            pdaView.mapScrollY += 1;
+            keyRepeatTimer = kScrollRepeatDelay;
+        }
+        if (keyDown(VkUp) || keyDown(VkW)) {
+            pdaView.mapScrollY -= 1;
+            keyRepeatTimer = kScrollRepeatDelay;
+        }
+    }
+
+    // Every frame, so that a scroll set at opening near the edge of the explored area
+    // is pulled in as soon as the map shows, with no key down.
+    const MapBounds& bounds = world->mapBounds;
+    if (pdaView.mapScrollX < bounds.minX - kMapCentreX) {
+        pdaView.mapScrollX = bounds.minX - kMapCentreX;
+    }
+    if (pdaView.mapScrollY < bounds.minY - kMapCentreY) {
+        pdaView.mapScrollY = bounds.minY - kMapCentreY;
+    }
+    if (pdaView.mapScrollX > bounds.maxX - kMapCentreX) {
+        pdaView.mapScrollX = bounds.maxX - kMapCentreX;
+    }
+    if (pdaView.mapScrollY > bounds.maxY - kMapCentreY) {
+        pdaView.mapScrollY = bounds.maxY - kMapCentreY;
+    }
+}
+
+void Game::navigateTabColumn(float t) {
+    slidePosition += slideSpeed(slidePosition) * static_cast<float>(slideDirection) * t;
+    if (slidePosition <= kTabColumnSlide) {
+        slidePosition = kTabColumnSlide;
+        slideDirection = 0;
+    }
+    // While the page slides no key is read and the timer stands still.
+    if (slideDirection != 0) {
+        return;
+    }
+    if (keyDown(VkReturn)) {
+        slideDirection = 1;
+        return;
+    }
+    if (keyRepeatTimer > 0.0f) {
+        keyRepeatTimer -= t;
+        return;
+    }
+    // Down acts before Up, each limit at once: held together they end one tab up
+    // from the last tab and leave the first where it is.
+    if (keyDown(VkDown) || keyDown(VkS)) {
+        pdaView.selectedTab = pdaView.selectedTab + 1 > kLastTab ? kLastTab : pdaView.selectedTab + 1;
+        keyRepeatTimer = kTabRepeatDelay;
+    }
+    if (keyDown(VkUp) || keyDown(VkW)) {
+        pdaView.selectedTab = pdaView.selectedTab - 1 < 0 ? 0 : pdaView.selectedTab - 1;
+        keyRepeatTimer = kTabRepeatDelay;
+    }
+}
+
+} // namespace failsafe

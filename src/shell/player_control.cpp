@@ -1,0 +1,130 @@
+#include "render/renderer.h"
+#include "shell/game.h"
+#include "world/world.h"
+
+#include <cmath>
+
+namespace failsafe {
+
+namespace {
+
+constexpr float kTicksPerSecond = 75.0f;
+constexpr float kShotCooldown = 30.0f;     // ticks
+constexpr float kFiringImageUntil = 25.0f; // cooldown left while the weapon shows its flash
+constexpr float kShotLength = 20.0f;
+constexpr float kShotDamage = 27.0f;
+constexpr float kUseReach = 0.7f;
+constexpr float kSideStepAngle = 1.5707964f;
+constexpr float kTurnPerCount = 0.004f; // radians per 1/60 second
+constexpr float kThrust = 0.4f;
+constexpr float kVelocityDamping = 8.0f;
+constexpr float kAngularDamping = 32.0f;
+// Velocities are kept per 1/60 second.
+constexpr float kIntegrationRate = 60.0f;
+constexpr float kBodySize = 0.6f;
+constexpr float kDeathFadeRate = 3.75f; // brightness per second
+constexpr std::int32_t kSelfDestructStage = 2;
+
+void addDirection(Vec2& sum, float x, float y) {
+    sum.x += x;
+    sum.y += y;
+}
+
+} // namespace
+
+bool Game::updatePlaying(float dt) {
+    // Monsters, shots and collisions see the player where he stands at the start of
+    // the frame.
+    world->actors[0]->position = position;
+    for (std::int32_t i = 1; i < world->actorCount; ++i) {
+        world->actors[i]->update(i, dt, *world, position);
+    }
+    world->updateDoors(dt * kTicksPerSecond);
+
+    input->poll();
+    const std::int32_t mouseMotion = input->motionX();
+    if (health > 0.0f) {
+        updateWeapon(dt);
+        useSquareAhead();
+        steer(dt, mouseMotion);
+    } else {
+        fadeOutAfterDeath(dt);
+    }
+
+    // Momentum carries on after death until it has damped away.
+    velocity.x = velocity.x / (dt * kVelocityDamping + 1.0f);
+    velocity.y = velocity.y / (dt * kVelocityDamping + 1.0f);
+    angularVelocity = angularVelocity / (dt * kAngularDamping + 1.0f);
+    position.x += velocity.x * dt * kIntegrationRate;
+    position.y += velocity.y * dt * kIntegrationRate;
+    angle += angularVelocity * dt * kIntegrationRate;
+
+    world->moveWithCollision(position, velocity, kBodySize, 0);
+    renderer->renderFrame(position, angle, firing);
+    return true;
+}
+
+void Game::updateWeapon(float dt) {
+    if (fireCooldown <= 0.0f && input->firstButtonDown()) {
+        firing = true;
+        fireCooldown = kShotCooldown;
+        const Vec2 end{position.x + kShotLength * std::cos(angle),
+                       position.y - kShotLength * std::sin(angle)};
+        world->fireShot(position, end, kShotDamage);
+    }
+    if (fireCooldown < kFiringImageUntil) {
+        firing = false;
+    }
+    if (fireCooldown > 0.0f) {
+        fireCooldown -= dt * kTicksPerSecond;
+    }
+}
+
+void Game::useSquareAhead() {
+    if (keyDown(VkSpace)) {
+        world->useAt(truncToInt(position.x + kUseReach * std::cos(angle)),
+                     truncToInt(position.y - kUseReach * std::sin(angle)));
+    }
+    // Throwing the self-destruct switch costs the player his life.
+    if (world->radioIndex >= kSelfDestructStage) {
+        health = 0.0f;
+    }
+}
+
+void Game::steer(float dt, std::int32_t mouseMotion) {
+    Vec2 direction{0.0f, 0.0f};
+    const bool left = keyDown(VkA);
+    const bool right = keyDown(VkD);
+    // Held together the side steps cancel. Their two vectors do not quite sum to zero
+    // in floats, and normalising that residue would give a full-speed step backward,
+    // so neither is added.
+    if (left && !right) {
+        addDirection(direction, std::cos(angle + kSideStepAngle), -std::sin(angle + kSideStepAngle));
+    }
+    if (right && !left) {
+        addDirection(direction, std::cos(angle - kSideStepAngle), -std::sin(angle - kSideStepAngle));
+    }
+    // Mouse to the right turns to the right, toward smaller angles.
+    angularVelocity -= static_cast<float>(mouseMotion) * kTurnPerCount;
+    if (keyDown(VkW)) {
+        addDirection(direction, std::cos(angle), -std::sin(angle));
+    }
+    if (keyDown(VkS)) {
+        direction.x -= std::cos(angle);
+        direction.y -= -std::sin(angle);
+    }
+    // Normalised, so that a diagonal is no faster than a straight line.
+    normalize2(direction);
+    velocity.x += direction.x * dt * kThrust;
+    velocity.y += direction.y * dt * kThrust;
+}
+
+void Game::fadeOutAfterDeath(float dt) {
+    brightness -= dt * kDeathFadeRate;
+    if (brightness <= 0.0f) {
+        brightness = 0.0f;
+    }
+    renderer->setBrightness(brightness);
+}
+
+} // namespace failsafe
