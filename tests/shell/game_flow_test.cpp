@@ -99,7 +99,10 @@ TEST_F(GameFlow, F12EndsTheProgramFromEveryModeAndChangesNothing) {
         EXPECT_EQ(game->position.y, kStartPosition.y);
         EXPECT_EQ(game->velocity.y, 0.0f);
         EXPECT_EQ(world().actors[1]->position.y, monster.y);
-        EXPECT_EQ(platform.display().palette()[224].green, palette[224].green);
+        const auto& now = platform.display().palette();
+        EXPECT_TRUE(std::equal(palette.begin(), palette.end(), now.begin(), [](const auto& a, const auto& b) {
+            return a.red == b.red && a.green == b.green && a.blue == b.blue;
+        }));
         EXPECT_TRUE(std::equal(front.begin(), front.end(), platform.display().frontPixels()));
         platform.releaseAllKeys();
     }
