@@ -1,1 +1,353 @@
-// being written
+#include "platform/sdl_platform.h"
+
+#include <SDL.h>
+#include <cstdio>
+
+namespace failsafe {
+
+namespace {
+
+constexpr std::int32_t kArgbPitch = kScreenWidth * 4;
+// Checked again now and then while minimised, so that nothing is missed if the
+// window system says little.
+constexpr std::int32_t kMinimisedWaitMs = 250;
+
+// The game's keys by Windows virtual-key code; both Enter keys count as Return, as
+// they do on Windows.
+bool scancodesFor(std::int32_t virtualKey, SDL_Scancode& first, SDL_Scancode& second) {
+    second = SDL_SCANCODE_UNKNOWN;
+    switch (virtualKey) {
+    case VkReturn:
+        first = SDL_SCANCODE_RETURN;
+        second = SDL_SCANCODE_KP_ENTER;
+        return true;
+    case VkEscape:
+        first = SDL_SCANCODE_ESCAPE;
+        return true;
+    case VkSpace:
+        first = SDL_SCANCODE_SPACE;
+        return true;
+    case VkLeft:
+        first = SDL_SCANCODE_LEFT;
+        return true;
+    case VkUp:
+        first = SDL_SCANCODE_UP;
+        return true;
+    case VkRight:
+        first = SDL_SCANCODE_RIGHT;
+        return true;
+    case VkDown:
+        first = SDL_SCANCODE_DOWN;
+        return true;
+    case VkA:
+        first = SDL_SCANCODE_A;
+        return true;
+    case VkD:
+        first = SDL_SCANCODE_D;
+        return true;
+    case VkS:
+        first = SDL_SCANCODE_S;
+        return true;
+    case VkW:
+        first = SDL_SCANCODE_W;
+        return true;
+    case VkF12:
+        first = SDL_SCANCODE_F12;
+        return true;
+    default:
+        first = SDL_SCANCODE_UNKNOWN;
+        return false;
+    }
+}
+
+bool isEnterKey(SDL_Keycode key) {
+    return key == SDLK_RETURN || key == SDLK_KP_ENTER;
+}
+
+// The window's size when it is not full-screen: the picture at half the largest
+// whole factor that the desktop takes, so that the window and its frame fit.
+void windowedSize(std::int32_t& width, std::int32_t& height) {
+    std::int32_t factor = 2;
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayUsableBounds(0, &bounds) == 0) {
+        const std::int32_t fitting = SDL_min(bounds.w / kScreenWidth, bounds.h / kScreenHeight);
+        factor = SDL_max(1, fitting / 2);
+    }
+    width = kScreenWidth * factor;
+    height = kScreenHeight * factor;
+}
+
+} // namespace
+
+SdlPlatform::SdlPlatform() : argbPixels(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, 0) {}
+
+SdlPlatform::~SdlPlatform() {
+    closeDisplay();
+    if (videoStarted) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    SDL_Quit();
+}
+
+bool SdlPlatform::keyDown(std::int32_t virtualKey) {
+    if (virtualKey == VkF12 && quitRequested) {
+        return true;
+    }
+    SDL_Scancode first = SDL_SCANCODE_UNKNOWN;
+    SDL_Scancode second = SDL_SCANCODE_UNKNOWN;
+    if (!videoStarted || !scancodesFor(virtualKey, first, second)) {
+        return false;
+    }
+    // Alt+Enter belongs to the window, not to the game.
+    if (virtualKey == VkReturn && (SDL_GetModState() & KMOD_ALT) != 0) {
+        return false;
+    }
+    const Uint8* state = SDL_GetKeyboardState(nullptr);
+    return state[first] != 0 || (second != SDL_SCANCODE_UNKNOWN && state[second] != 0);
+}
+
+MouseReading SdlPlatform::readMouse() {
+    MouseReading reading{};
+    // Like a foreground-only device: nothing comes through while the mouse is not ours.
+    if (!mouseAcquired) {
+        return reading;
+    }
+    int motionX = 0;
+    const Uint32 buttons = SDL_GetRelativeMouseState(&motionX, nullptr);
+    reading.motionX = motionX;
+    reading.firstButton = (buttons & SDL_BUTTON_LMASK) != 0;
+    return reading;
+}
+
+std::int64_t SdlPlatform::counterFrequency() {
+    return static_cast<std::int64_t>(SDL_GetPerformanceFrequency());
+}
+
+std::int64_t SdlPlatform::counterValue() {
+    return static_cast<std::int64_t>(SDL_GetPerformanceCounter());
+}
+
+bool SdlPlatform::startVideo() {
+    if (videoStarted) {
+        return true;
+    }
+    // Whole-pixel scaling of a 320 x 240 picture wants no smoothing.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "cannot start the video: %s\n", SDL_GetError());
+        return false;
+    }
+    videoStarted = true;
+    return true;
+}
+
+bool SdlPlatform::openDisplay() {
+    if (!startVideo()) {
+        return false;
+    }
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    windowedSize(width, height);
+    window = SDL_CreateWindow("Main", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                              SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_RESIZABLE);
+    if (window == nullptr) {
+        std::fprintf(stderr, "cannot open the window: %s\n", SDL_GetError());
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window, kScreenWidth, kScreenHeight);
+    if (!createRenderer()) {
+        closeDisplay();
+        return false;
+    }
+    fullscreen = true;
+    minimised = false;
+    // The new window is meant to be in front; a focus loss says otherwise.
+    hasFocus = true;
+    frontStale = true;
+    return true;
+}
+
+bool SdlPlatform::createRenderer() {
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (renderer == nullptr) {
+        renderer = SDL_CreateRenderer(window, -1, 0);
+    }
+    if (renderer == nullptr) {
+        std::fprintf(stderr, "cannot create the renderer: %s\n", SDL_GetError());
+        return false;
+    }
+    SDL_RenderSetLogicalSize(renderer, kScreenWidth, kScreenHeight);
+    SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
+    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
+                                kScreenHeight);
+    if (texture == nullptr) {
+        std::fprintf(stderr, "cannot create the screen texture: %s\n", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+void SdlPlatform::closeDisplay() {
+    if (mouseAcquired) {
+        releaseMouse();
+    }
+    if (texture != nullptr) {
+        SDL_DestroyTexture(texture);
+        texture = nullptr;
+    }
+    if (renderer != nullptr) {
+        SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
+    }
+    if (window != nullptr) {
+        SDL_DestroyWindow(window);
+        window = nullptr;
+    }
+    hasFocus = false;
+    minimised = false;
+    frontStale = false;
+}
+
+void SdlPlatform::flip() {
+    chain.flip();
+    presentFront();
+}
+
+void SdlPlatform::setPalette(const PaletteEntry* entries) {
+    chain.setPalette(entries);
+    frontStale = true;
+}
+
+void SdlPlatform::showCursor(bool visible) {
+    cursorVisible = visible;
+    if (videoStarted) {
+        SDL_ShowCursor(cursorVisible || !mouseAcquired ? SDL_ENABLE : SDL_DISABLE);
+    }
+}
+
+void SdlPlatform::showMessage(const char* text, const char* caption) {
+    std::fprintf(stderr, "%s: %s\n", caption, text);
+    if (mouseAcquired) {
+        releaseMouse();
+    }
+    // Without a window system the line above is all there is.
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, window);
+}
+
+void SdlPlatform::drainEvents() {
+    if (!videoStarted) {
+        return;
+    }
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        handleEvent(event);
+    }
+    if (minimised) {
+        waitWhileMinimised();
+    }
+    if (window != nullptr && hasFocus && !mouseAcquired) {
+        acquireMouse();
+    }
+    if (frontStale) {
+        presentFront();
+    }
+}
+
+void SdlPlatform::handleEvent(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT:
+        quitRequested = true;
+        break;
+    case SDL_KEYDOWN:
+        if (event.key.repeat == 0 && isEnterKey(event.key.keysym.sym) &&
+            (event.key.keysym.mod & KMOD_ALT) != 0) {
+            toggleFullscreen();
+        }
+        break;
+    case SDL_WINDOWEVENT:
+        handleWindowEvent(event);
+        break;
+    default:
+        break;
+    }
+}
+
+void SdlPlatform::handleWindowEvent(const SDL_Event& event) {
+    switch (event.window.event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        hasFocus = true;
+        minimised = false;
+        frontStale = true;
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        hasFocus = false;
+        if (mouseAcquired) {
+            releaseMouse();
+        }
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        minimised = true;
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_SHOWN:
+        minimised = false;
+        frontStale = true;
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_EXPOSED:
+        frontStale = true;
+        break;
+    default:
+        break;
+    }
+}
+
+// A minimised game shows nothing, so it sleeps on the event queue instead of
+// running frames nobody sees; a quit request still ends it at once.
+void SdlPlatform::waitWhileMinimised() {
+    while (minimised && !quitRequested) {
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, kMinimisedWaitMs) != 0) {
+            handleEvent(event);
+        }
+    }
+}
+
+void SdlPlatform::toggleFullscreen() {
+    if (window == nullptr) {
+        return;
+    }
+    fullscreen = !fullscreen;
+    SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    frontStale = true;
+}
+
+void SdlPlatform::acquireMouse() {
+    SDL_SetRelativeMouseMode(SDL_TRUE);
+    // Motion from before the mouse came back must not turn the view.
+    SDL_GetRelativeMouseState(nullptr, nullptr);
+    mouseAcquired = true;
+    showCursor(cursorVisible);
+}
+
+void SdlPlatform::releaseMouse() {
+    SDL_SetRelativeMouseMode(SDL_FALSE);
+    mouseAcquired = false;
+    showCursor(cursorVisible);
+}
+
+void SdlPlatform::presentFront() {
+    if (renderer == nullptr || minimised) {
+        return;
+    }
+    chain.convertToArgb(argbPixels.data());
+    SDL_UpdateTexture(texture, nullptr, argbPixels.data(), kArgbPitch);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    SDL_RenderPresent(renderer);
+    frontStale = false;
+}
+
+} // namespace failsafe
