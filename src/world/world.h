@@ -137,6 +137,30 @@ private:
     bool isInsideGrid(std::int32_t x, std::int32_t y) const {
         return x >= 0 && x < kGridSize && y >= 0 && y < kGridSize;
     }
+
+    // The nearest solid face met so far in one step of a ray or shot walk.
+    struct StepHit {
+        float distance = 1000000.0f;
+        std::int32_t cellIndex = -1;
+        Vec2 point{};
+        float texU = 0.0f;
+
+        bool found() const { return distance < 900000.0f; }
+    };
+
+    // Face test shared by the squares' solid boxes and the actors' target boxes.
+    static bool segmentEntersBox(const Vec2& a, const Vec2& b, float x0, float y0, float width, float height,
+                                 Vec2& hitPoint, float& texU);
+    // The square under a sample point of a walk, by its 20.12 fixed-point coordinates.
+    static void squareOf(const Vec2& point, std::int32_t& column, std::int32_t& row);
+    bool isProbed(std::int32_t index, std::int32_t probedCount) const;
+    // True when a face nearer than `nearest` was found and taken.
+    bool probeBlock(const Vec2& origin, const Vec2& end, std::int32_t column, std::int32_t row,
+                    std::int32_t& probedCount, StepHit& nearest);
+    bool letsWalkPass(std::int32_t index) const;
+
+    bool blocksBody(std::int32_t column, std::int32_t row) const;
+    bool resolveSquareContacts(Vec2& position, Vec2& velocity, float halfSide, bool corners) const;
 };
 
 } // namespace failsafe

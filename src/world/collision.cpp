@@ -1,0 +1,119 @@
+#include "world/world.h"
+
+namespace failsafe {
+
+namespace {
+
+// A door lets bodies through once it is open this far, well before it is fully open.
+constexpr float kDoorPassableClosure = 50.0f;
+// Other actors are obstacles of this fixed half side, whatever the mover's size.
+constexpr float kActorHalfSide = 0.3f;
+constexpr float kActorOverlap = 0.6f;
+
+bool isLevelWith(float centre, float low) {
+    return low <= centre && centre <= low + 1.0f;
+}
+
+// Pushes the body out of the square through the face nearer its centre; ties go
+// to the y faces.
+void resolveContact(Vec2& position, Vec2& velocity, float column, float row, float halfSide) {
+    const float dx = position.x - (column + 0.5f);
+    const float dy = position.y - (row + 0.5f);
+    if (std::fabs(dx) > std::fabs(dy)) {
+        velocity.x = 0.0f;
+        position.x = dx < 0.0f ? column - halfSide : column + 1.0f + halfSide;
+    } else {
+        velocity.y = 0.0f;
+        position.y = dy < 0.0f ? row - halfSide : row + 1.0f + halfSide;
+    }
+}
+
+// Unlike a wall, another actor stops only the part of the motion aimed at it.
+void pushOutOfActor(Vec2& position, Vec2& velocity, const Vec2& other, float halfSide) {
+    const float dx = position.x - other.x;
+    const float dy = position.y - other.y;
+    if (std::fabs(dx) > std::fabs(dy)) {
+        if (dx >= 0.0f) {
+            position.x = other.x + kActorHalfSide + halfSide;
+            velocity.x = velocity.x < 0.0f ? 0.0f : velocity.x;
+        } else {
+            position.x = other.x - kActorHalfSide - halfSide;
+            velocity.x = velocity.x > 0.0f ? 0.0f : velocity.x;
+        }
+    } else {
+        if (dy >= 0.0f) {
+            position.y = other.y + kActorHalfSide + halfSide;
+            velocity.y = velocity.y < 0.0f ? 0.0f : velocity.y;
+        } else {
+            position.y = other.y - kActorHalfSide - halfSide;
+            velocity.y = velocity.y > 0.0f ? 0.0f : velocity.y;
+        }
+    }
+}
+
+bool overlapsActor(const Vec2& position, const Vec2& other) {
+    return other.x - kActorOverlap < position.x && position.x < other.x + kActorOverlap &&
+           other.y - kActorOverlap < position.y && position.y < other.y + kActorOverlap;
+}
+
+} // namespace
+
+bool World::blocksBody(std::int32_t column, std::int32_t row) const {
+    // Off the grid everything is solid, so no body ever leaves it.
+    if (!isInsideGrid(column, row)) {
+        return true;
+    }
+    const std::int32_t index = row * kGridSize + column;
+    const std::uint8_t solidity = codeGrid[index];
+    if (solidity == static_cast<std::uint8_t>(CellKind::Door)) {
+        return cells[index].doorClosure > kDoorPassableClosure;
+    }
+    return solidity > 1;
+}
+
+bool World::resolveSquareContacts(Vec2& position, Vec2& velocity, float halfSide, bool corners) const {
+    bool resolved = false;
+    // The loop bounds follow the position as it is corrected.
+    for (std::int32_t row = truncToInt(position.y) - 1; row <= truncToInt(position.y) + 1; ++row) {
+        for (std::int32_t column = truncToInt(position.x) - 1; column <= truncToInt(position.x) + 1;
+             ++column) {
+            if (!blocksBody(column, row)) {
+                continue;
+            }
+            const float c = static_cast<float>(column);
+            const float r = static_cast<float>(row);
+            const bool inside = c - halfSide < position.x && position.x < c + 1.0f + halfSide &&
+                                r - halfSide < position.y && position.y < r + 1.0f + halfSide;
+            if (!inside) {
+                continue;
+            }
+            const bool level = isLevelWith(position.x, c) || isLevelWith(position.y, r);
+            if (level == corners) {
+                continue;
+            }
+            resolveContact(position, velocity, c, r, halfSide);
+            resolved = true;
+        }
+    }
+    return resolved;
+}
+
+void World::moveWithCollision(Vec2& position, Vec2& velocity, float bodySize, std::int32_t ownIndex) const {
+    const float halfSide = bodySize * 0.5f;
+    // Corners are settled only when no edge was: pushing out of an edge usually
+    // clears the corner as well.
+    if (!resolveSquareContacts(position, velocity, halfSide, false)) {
+        resolveSquareContacts(position, velocity, halfSide, true);
+    }
+    for (std::int32_t i = 0; i < actorCount; ++i) {
+        if (i == ownIndex || actors[i]->health <= 0.0f) {
+            continue;
+        }
+        const Vec2& other = actors[i]->position;
+        if (overlapsActor(position, other)) {
+            pushOutOfActor(position, velocity, other, halfSide);
+        }
+    }
+}
+
+} // namespace failsafe

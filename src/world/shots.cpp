@@ -1,0 +1,58 @@
+#include "world/world.h"
+
+namespace failsafe {
+
+namespace {
+
+constexpr std::int32_t kShotSteps = 20;
+constexpr float kShotStepFraction = 0.05f;
+constexpr float kTargetHalfSide = 0.3f;
+constexpr float kTargetSide = 0.6f;
+// Ticks of hit picture; shots pass the actor until it has run out.
+constexpr float kHitPictureTicks = 10.0f;
+
+} // namespace
+
+bool World::shotHitsActor(const Vec2& origin, const Vec2& segmentEnd, std::int32_t actorIndex) const {
+    const Vec2& centre = actors[actorIndex]->position;
+    Vec2 hitPoint;
+    float texU = 0.0f;
+    return segmentEntersBox(origin, segmentEnd, centre.x - kTargetHalfSide, centre.y - kTargetHalfSide,
+                            kTargetSide, kTargetSide, hitPoint, texU);
+}
+
+void World::fireShot(const Vec2& origin, const Vec2& end, float damage) {
+    std::int32_t probedCount = 0;
+    StepHit nearest;
+    for (std::int32_t k = 0; k < kShotSteps; ++k) {
+        Vec2 sample;
+        lerp2(origin, end, static_cast<float>(k) * kShotStepFraction, sample);
+        std::int32_t column = 0;
+        std::int32_t row = 0;
+        squareOf(sample, column, row);
+
+        // Actors are struck only up to this step's sample, or up to the face that
+        // stops the shot, so nothing behind a wall is reached.
+        const bool metFace = probeBlock(origin, end, column, row, probedCount, nearest);
+        const Vec2 segmentEnd = metFace ? nearest.point : sample;
+        for (std::int32_t i = 0; i < actorCount; ++i) {
+            Actor& actor = *actors[i];
+            if (actor.hitTimer <= 0.0f && shotHitsActor(origin, segmentEnd, i)) {
+                actor.health -= damage;
+                actor.hitTimer = kHitPictureTicks;
+            }
+        }
+
+        if (!nearest.found()) {
+            continue;
+        }
+        if (!letsWalkPass(nearest.cellIndex)) {
+            return;
+        }
+        probedCells[0] = nearest.cellIndex;
+        probedCount = 1;
+        nearest = StepHit{};
+    }
+}
+
+} // namespace failsafe
