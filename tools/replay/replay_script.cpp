@@ -1,1 +1,364 @@
-// being written
+#include "replay/replay_script.h"
+
+#include "common/png_writer.h"
+#include "shell/startup.h"
+#include "world/world.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <string_view>
+#include <system_error>
+
+namespace failsafe {
+
+namespace {
+
+struct KeyName {
+    const char* name;
+    std::int32_t virtualKey;
+};
+
+constexpr std::array<KeyName, 12> kKeyNames{{
+    {"W", VkW},
+    {"A", VkA},
+    {"S", VkS},
+    {"D", VkD},
+    {"SPACE", VkSpace},
+    {"ENTER", VkReturn},
+    {"ESCAPE", VkEscape},
+    {"F12", VkF12},
+    {"UP", VkUp},
+    {"DOWN", VkDown},
+    {"LEFT", VkLeft},
+    {"RIGHT", VkRight},
+}};
+
+constexpr const char* kKeyList = "W A S D SPACE ENTER ESCAPE F12 UP DOWN LEFT RIGHT";
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// The words of a line up to its comment.
+std::vector<std::string> splitWords(const std::string& text) {
+    std::vector<std::string> words;
+    const std::string_view line = std::string_view(text).substr(0, text.find('#'));
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && isBlank(line[i])) {
+            ++i;
+        }
+        const std::size_t begin = i;
+        while (i < line.size() && !isBlank(line[i])) {
+            ++i;
+        }
+        if (i > begin) {
+            words.emplace_back(line.substr(begin, i - begin));
+        }
+    }
+    return words;
+}
+
+bool parseSeconds(const std::string& word, double& seconds) {
+    char* end = nullptr;
+    errno = 0;
+    seconds = std::strtod(word.c_str(), &end);
+    return errno == 0 && end != word.c_str() && *end == '\0' && std::isfinite(seconds) && seconds >= 0.0;
+}
+
+bool parseInt32(const std::string& word, std::int32_t& value) {
+    char* end = nullptr;
+    errno = 0;
+    const long long parsed = std::strtoll(word.c_str(), &end, 10);
+    if (errno != 0 || end == word.c_str() || *end != '\0' ||
+        parsed < std::numeric_limits<std::int32_t>::min() ||
+        parsed > std::numeric_limits<std::int32_t>::max()) {
+        return false;
+    }
+    value = static_cast<std::int32_t>(parsed);
+    return true;
+}
+
+bool virtualKeyNamed(const std::string& name, std::int32_t& virtualKey) {
+    for (const KeyName& key : kKeyNames) {
+        if (name == key.name) {
+            virtualKey = key.virtualKey;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool parseKeys(const std::vector<std::string>& words, ReplayCommand& command, std::string& error) {
+    command.op = ReplayOp::Keys;
+    if (words.size() - 1 > static_cast<std::size_t>(kMaxReplayKeys)) {
+        error = "keys takes at most " + std::to_string(kMaxReplayKeys) + " names";
+        return false;
+    }
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        std::int32_t virtualKey = 0;
+        if (!virtualKeyNamed(words[i], virtualKey)) {
+            error = "unknown key '" + words[i] + "' (keys: " + kKeyList + ")";
+            return false;
+        }
+        command.keys[command.keyCount] = virtualKey;
+        ++command.keyCount;
+    }
+    return true;
+}
+
+// A shot's name becomes a file in the shot folder, so it may not lead anywhere else.
+bool isPlainFileName(const std::string& name) {
+    return name.find('/') == std::string::npos && name.find('\\') == std::string::npos && name != "." &&
+           name != "..";
+}
+
+bool parseWords(const std::vector<std::string>& words, ReplayCommand& command, std::string& error) {
+    const std::string& verb = words[0];
+    const std::size_t arguments = words.size() - 1;
+    if (verb == "keys") {
+        return parseKeys(words, command, error);
+    }
+    if (verb == "dt") {
+        command.op = ReplayOp::FrameTime;
+        if (arguments != 1 || !parseSeconds(words[1], command.seconds)) {
+            error = "dt takes one number of seconds, 0 or more";
+            return false;
+        }
+        return true;
+    }
+    if (verb == "frames") {
+        command.op = ReplayOp::Frames;
+        if (arguments != 1 || !parseInt32(words[1], command.amount) || command.amount < 0) {
+            error = "frames takes one whole number, 0 or more";
+            return false;
+        }
+        return true;
+    }
+    if (verb == "mouse") {
+        command.op = ReplayOp::Mouse;
+        if (arguments != 1 || !parseInt32(words[1], command.amount)) {
+            error = "mouse takes one whole number of counts";
+            return false;
+        }
+        return true;
+    }
+    if (verb == "button") {
+        command.op = ReplayOp::Button;
+        if (arguments != 1 || (words[1] != "down" && words[1] != "up")) {
+            error = "button takes down or up";
+            return false;
+        }
+        command.down = words[1] == "down";
+        return true;
+    }
+    if (verb == "shot") {
+        command.op = ReplayOp::Shot;
+        if (arguments != 1) {
+            error = "shot takes one name";
+            return false;
+        }
+        if (!isPlainFileName(words[1])) {
+            error = "shot name '" + words[1] + "' must be a plain file name";
+            return false;
+        }
+        command.name = words[1];
+        return true;
+    }
+    if (verb == "state") {
+        command.op = ReplayOp::State;
+        if (arguments != 0) {
+            error = "state takes nothing";
+            return false;
+        }
+        return true;
+    }
+    error = "unknown command '" + verb + "'";
+    return false;
+}
+
+std::int32_t seenSquares(const World& world) {
+    std::int32_t count = 0;
+    for (const Cell& cell : world.cells) {
+        count += cell.seen != 0 ? 1 : 0;
+    }
+    return count;
+}
+
+// Slot 0 is the player's own record.
+std::int32_t monstersAlive(const World& world) {
+    std::int32_t count = 0;
+    for (std::int32_t i = 1; i < world.actorCount; ++i) {
+        count += world.actors[i]->health > 0.0f ? 1 : 0;
+    }
+    return count;
+}
+
+} // namespace
+
+bool parseReplayLine(const std::string& text, std::int32_t lineNumber, ReplayCommand& command,
+                     bool& isCommand, std::string& error) {
+    command = ReplayCommand{};
+    command.line = lineNumber;
+    const std::vector<std::string> words = splitWords(text);
+    isCommand = !words.empty();
+    return !isCommand || parseWords(words, command, error);
+}
+
+bool parseReplayScript(const std::string& text, const std::string& scriptName,
+                       std::vector<ReplayCommand>& commands, std::string& error) {
+    commands.clear();
+    std::istringstream lines(text);
+    std::string line;
+    std::int32_t lineNumber = 0;
+    while (std::getline(lines, line)) {
+        ++lineNumber;
+        ReplayCommand command;
+        bool isCommand = false;
+        std::string message;
+        if (!parseReplayLine(line, lineNumber, command, isCommand, message)) {
+            error = scriptName + ":" + std::to_string(lineNumber) + ": " + message;
+            return false;
+        }
+        if (isCommand) {
+            commands.push_back(std::move(command));
+        }
+    }
+    return true;
+}
+
+bool loadReplayScript(const std::string& path, std::vector<ReplayCommand>& commands, std::string& error) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        error = "cannot open " + path + ": " + std::generic_category().message(errno);
+        return false;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    return parseReplayScript(text.str(), path, commands, error);
+}
+
+ReplaySession::ReplaySession() = default;
+ReplaySession::~ReplaySession() = default;
+
+bool ReplaySession::start() {
+    game = std::make_unique<Game>();
+    if (!game->init(host)) {
+        // As the game itself does: the game goes, then the one failure message.
+        game.reset();
+        host.showMessage(kStartupFailureText, kStartupFailureCaption);
+        gameEnded = true;
+        return false;
+    }
+    return true;
+}
+
+bool ReplaySession::execute(const ReplayCommand& command, const ReplayOptions& options, std::FILE* out) {
+    switch (command.op) {
+    case ReplayOp::FrameTime:
+        frameTime = command.seconds;
+        return true;
+    case ReplayOp::Keys:
+        host.releaseAllKeys();
+        for (std::int32_t i = 0; i < command.keyCount; ++i) {
+            host.setKey(command.keys[i], true);
+        }
+        return true;
+    case ReplayOp::Mouse:
+        host.addMouseMotion(command.amount);
+        return true;
+    case ReplayOp::Button:
+        host.setButton(command.down);
+        return true;
+    case ReplayOp::Frames:
+        runFrames(command.amount);
+        return true;
+    case ReplayOp::Shot:
+        return options.shotFolder.empty() || writeShot(options.shotFolder, command.name);
+    case ReplayOp::State:
+        std::fprintf(out, "%s\n", stateLine().c_str());
+        return true;
+    }
+    return true;
+}
+
+void ReplaySession::runFrames(std::int32_t count) {
+    for (std::int32_t i = 0; i < count && !gameEnded; ++i) {
+        host.advanceSeconds(frameTime);
+        host.drainEvents();
+        ++frames;
+        if (!game->frame()) {
+            gameEnded = true;
+        }
+    }
+}
+
+bool ReplaySession::writeShot(const std::string& folder, const std::string& name) const {
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(kScreenWidth) * kScreenHeight * 3);
+    host.display().captureRgb(rgb.data());
+    return writePngRgb((std::filesystem::path(folder) / (name + ".png")).string(), rgb.data(), kScreenWidth,
+                       kScreenHeight);
+}
+
+std::string ReplaySession::stateLine() const {
+    if (game == nullptr) {
+        return "frame=" + std::to_string(frames);
+    }
+    const World& world = *game->world;
+    char line[512];
+    std::snprintf(line, sizeof line,
+                  "frame=%lld mode=%d x=%.9g y=%.9g angle=%.9g health=%.9g brightness=%.9g radioIndex=%d "
+                  "objectiveIndex=%d radioPending=%d seen=%d monstersAlive=%d",
+                  static_cast<long long>(frames), static_cast<int>(game->mode),
+                  static_cast<double>(game->position.x), static_cast<double>(game->position.y),
+                  static_cast<double>(game->angle), static_cast<double>(game->health),
+                  static_cast<double>(game->brightness), world.radioIndex, world.objectiveIndex,
+                  static_cast<int>(world.radioPending), seenSquares(world), monstersAlive(world));
+    return line;
+}
+
+int runReplay(const std::vector<ReplayCommand>& commands, const ReplayOptions& options, std::FILE* out) {
+    if (!options.shotFolder.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(options.shotFolder, error);
+        if (error) {
+            std::fprintf(stderr, "cannot create %s: %s\n", options.shotFolder.c_str(),
+                         error.message().c_str());
+            return 1;
+        }
+    }
+    auto session = std::make_unique<ReplaySession>();
+    if (!session->start()) {
+        return 0;
+    }
+    const auto began = std::chrono::steady_clock::now();
+    int exitCode = 0;
+    for (const ReplayCommand& command : commands) {
+        if (session->ended()) {
+            break;
+        }
+        if (!session->execute(command, options, out)) {
+            exitCode = 1;
+            break;
+        }
+    }
+    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - began;
+    std::string last = session->stateLine();
+    if (options.timedemo) {
+        const double seconds = wall.count();
+        const double fps = seconds > 0.0 ? static_cast<double>(session->frameCount()) / seconds : 0.0;
+        char figure[64];
+        std::snprintf(figure, sizeof figure, " fps=%.1f", fps);
+        last += figure;
+    }
+    std::fprintf(out, "%s\n", last.c_str());
+    return exitCode;
+}
+
+} // namespace failsafe

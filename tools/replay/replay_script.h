@@ -1,0 +1,81 @@
+#pragma once
+
+#include "platform/headless_platform.h"
+#include "shell/game.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace failsafe {
+
+enum class ReplayOp { FrameTime, Keys, Mouse, Button, Frames, Shot, State };
+
+inline constexpr std::int32_t kMaxReplayKeys = 16;
+
+// One line of a replay script.
+struct ReplayCommand {
+    ReplayOp op = ReplayOp::State;
+    std::int32_t line = 0;
+    double seconds = 0.0;                            // FrameTime
+    std::array<std::int32_t, kMaxReplayKeys> keys{}; // Keys: virtual-key codes
+    std::int32_t keyCount = 0;
+    std::int32_t amount = 0; // Mouse: motion; Frames: how many
+    bool down = false;       // Button
+    std::string name;        // Shot
+};
+
+// Reads one line. False with a message when it is not a command; a blank or
+// comment-only line is true with isCommand false.
+bool parseReplayLine(const std::string& text, std::int32_t lineNumber, ReplayCommand& command,
+                     bool& isCommand, std::string& error);
+
+// The whole script; on the first bad line, false with "SCRIPT:LINE: message".
+bool parseReplayScript(const std::string& text, const std::string& scriptName,
+                       std::vector<ReplayCommand>& commands, std::string& error);
+bool loadReplayScript(const std::string& path, std::vector<ReplayCommand>& commands, std::string& error);
+
+struct ReplayOptions {
+    std::string shotFolder; // empty: shot lines write nothing
+    bool timedemo = false;
+};
+
+// The real game on a headless platform, advanced one script command at a time.
+class ReplaySession {
+public:
+    static constexpr double kDefaultFrameTime = 1.0 / 60.0;
+
+    ReplaySession();
+    ~ReplaySession();
+    ReplaySession(const ReplaySession&) = delete;
+    ReplaySession& operator=(const ReplaySession&) = delete;
+
+    bool start();
+    // False when the command could not be carried out (a screenshot not written).
+    bool execute(const ReplayCommand& command, const ReplayOptions& options, std::FILE* out);
+
+    bool ended() const { return gameEnded; }
+    std::int64_t frameCount() const { return frames; }
+    std::string stateLine() const;
+    const HeadlessPlatform& platform() const { return host; }
+
+private:
+    void runFrames(std::int32_t count);
+    bool writeShot(const std::string& folder, const std::string& name) const;
+
+    HeadlessPlatform host;
+    std::unique_ptr<Game> game;
+    double frameTime = kDefaultFrameTime;
+    std::int64_t frames = 0;
+    bool gameEnded = false;
+};
+
+// Runs the commands and prints the state lines to out. The exit code: 0, also when
+// the game cannot start (it says so on stderr, as the game does); 1 when a shot
+// cannot be written.
+int runReplay(const std::vector<ReplayCommand>& commands, const ReplayOptions& options, std::FILE* out);
+
+} // namespace failsafe
