@@ -4,7 +4,6 @@
 #include "world/data_files.h"
 
 #include <filesystem>
-
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -37,7 +36,8 @@ struct Rgb {
 };
 
 Rgb entry(const Renderer& renderer, int index) {
-    return Rgb{renderer.paletteRgb[index * 3], renderer.paletteRgb[index * 3 + 1], renderer.paletteRgb[index * 3 + 2]};
+    return Rgb{renderer.paletteRgb[index * 3], renderer.paletteRgb[index * 3 + 1],
+               renderer.paletteRgb[index * 3 + 2]};
 }
 
 class PaletteFile : public testing::Test {
@@ -89,8 +89,8 @@ TEST_F(PaletteFile, ReadsNumbersTheWayFormattedInputDoes) {
         {"a file that ends early repeats the last values", paletteText("P", "0 0 0", early), {40, 50, 3}},
         {"values keep their low 8 bits", paletteText("P", "0 0 0", large), {0, 1, 255}},
         {"letters stop every later read", paletteText("P", "0 0 0", letters), {7, 2, 3}},
-        {"a 200-character header word leaves its tail unread", paletteText(std::string(200, 'H'), "0 0 0",
-                                                                           repeated("9 9 9")),
+        {"a 200-character header word leaves its tail unread",
+         paletteText(std::string(200, 'H'), "0 0 0", repeated("9 9 9")),
          {0, 0, 0}},
         {"the first 224 groups do not matter", paletteText("P", "200 100 50", repeated("4 5 6")), {4, 5, 6}},
     };
@@ -113,7 +113,8 @@ TEST_F(PaletteFile, MissingFileFailsNamingIt) {
 TEST_F(PaletteFile, ShadeTablePicksTheNearestLowestEntry) {
     std::vector<std::string> base;
     for (int j = 0; j < 32; ++j) {
-        base.push_back(std::to_string(j * 8) + " " + std::to_string(255 - j * 8) + " " + std::to_string((j * 40) % 256));
+        base.push_back(std::to_string(j * 8) + " " + std::to_string(255 - j * 8) + " " +
+                       std::to_string((j * 40) % 256));
     }
     load(paletteText("P", "0 0 0", base), 0);
     renderer->buildShadeTable();
@@ -190,7 +191,8 @@ TEST_F(DisplayStartup, PresentFillsTheHiddenBufferRowByRowAtItsPitch) {
     const std::uint8_t* hidden = platform.display().backPixels();
     for (int y = 0; y < kScreenHeight; ++y) {
         for (int x = 0; x < kPitch; ++x) {
-            const std::uint8_t expected = x < kScreenWidth ? static_cast<std::uint8_t>((y * 320 + x) % 251) : 0xEE;
+            const std::uint8_t expected =
+                x < kScreenWidth ? static_cast<std::uint8_t>((y * 320 + x) % 251) : 0xEE;
             ASSERT_EQ(hidden[y * kPitch + x], expected) << x << "," << y;
         }
     }

@@ -4,7 +4,6 @@
 #include "world/data_files.h"
 
 #include <filesystem>
-
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -100,15 +99,16 @@ TEST(TextureLoad, MissingOrShortFileFailsNamingIt) {
 TEST(ProjectionTables, HoldTheColumnAndRowFractions) {
     auto renderer = std::make_unique<Renderer>();
     renderer->buildProjectionTables();
-    const std::vector<std::pair<int, int>> columns = {{0, 0}, {1, 12}, {2, 25}, {5, 64}, {160, 2048}, {319, 4083}};
+    const std::vector<std::pair<int, int>> columns = {{0, 0},  {1, 12},     {2, 25},
+                                                      {5, 64}, {160, 2048}, {319, 4083}};
     for (const auto& [column, fraction] : columns) {
         EXPECT_EQ(renderer->columnFractions[column], fraction) << column;
     }
     EXPECT_EQ(renderer->columnOffsets[0], -40960);
     EXPECT_EQ(renderer->columnOffsets[160], 0);
     EXPECT_EQ(renderer->columnOffsets[319], 40704);
-    const std::vector<std::pair<int, int>> rows = {{0, 3822},   {239, 3820},  {104, 2048},   {136, 2048},
-                                                   {112, 0},    {128, 0},     {120, 0},      {116, -4096},
+    const std::vector<std::pair<int, int>> rows = {{0, 3822},    {239, 3820},   {104, 2048},  {136, 2048},
+                                                   {112, 0},     {128, 0},      {120, 0},     {116, -4096},
                                                    {124, -4096}, {119, -28672}, {121, -28672}};
     for (const auto& [row, fraction] : rows) {
         EXPECT_EQ(renderer->rowFractions[row], fraction) << row;
@@ -148,8 +148,8 @@ TEST(FontLoad, GlyphsComeFromTheirBandAndColumns) {
 // Each data file, missing or one byte short, makes the renderer's start-up fail
 // with a line naming that file.
 TEST(RendererInit, EachBrokenFileFailsNamingIt) {
-    const std::vector<std::string> files = {"palette.pal",         "font.raw",          "textures/wall1.raw",
-                                            "textures/shot1.raw",  "textures/gun2.raw", "textures/door3.raw"};
+    const std::vector<std::string> files = {"palette.pal",        "font.raw",          "textures/wall1.raw",
+                                            "textures/shot1.raw", "textures/gun2.raw", "textures/door3.raw"};
     for (const std::string& name : files) {
         for (const bool missing : {true, false}) {
             if (!missing && name == "palette.pal") {

@@ -88,12 +88,13 @@ TEST(LevelLoader, AllFloorLevelHasNoRecordsOrLinks) {
 }
 
 TEST(LevelLoader, RecordsAreNumberedInScanOrder) {
-    const auto world = makeWorld({
-                                     "....X",
-                                     ".M..X",
-                                     "M....",
-                                 },
-                                 3, 5);
+    const auto world = makeWorld(
+        {
+            "....X",
+            ".M..X",
+            "M....",
+        },
+        3, 5);
     ASSERT_EQ(world->switchCount, 2);
     EXPECT_EQ(world->switches[0].cellIndex, 5 * kGridSize + 7);
     EXPECT_EQ(world->switches[1].cellIndex, 6 * kGridSize + 7);
@@ -108,14 +109,15 @@ TEST(LevelLoader, RecordsAreNumberedInScanOrder) {
 }
 
 TEST(LevelLoader, ThickWallLinksSidesToCentre) {
-    const auto world = makeWorld({
-                                     ".....",
-                                     ".###.",
-                                     ".###.",
-                                     ".###.",
-                                     ".....",
-                                 },
-                                 10, 10);
+    const auto world = makeWorld(
+        {
+            ".....",
+            ".###.",
+            ".###.",
+            ".###.",
+            ".....",
+        },
+        10, 10);
     const std::int32_t centre = 12 * kGridSize + 12;
     EXPECT_EQ(world->cellAt(12, 11).revealLink, centre);
     EXPECT_EQ(world->cellAt(11, 12).revealLink, centre);
@@ -128,12 +130,13 @@ TEST(LevelLoader, ThickWallLinksSidesToCentre) {
 
 TEST(LevelLoader, SwitchesLinkLikeWallsAndDoorsDoNot) {
     // The centre's neighbours: a switch above, a door below, void left and right.
-    const auto world = makeWorld({
-                                     " E ",
-                                     " # ",
-                                     " - ",
-                                 },
-                                 20, 20);
+    const auto world = makeWorld(
+        {
+            " E ",
+            " # ",
+            " - ",
+        },
+        20, 20);
     EXPECT_EQ(world->cellAt(21, 20).revealLink, 21 * kGridSize + 21);
     EXPECT_EQ(world->cellAt(21, 22).revealLink, -1);
 }
@@ -141,10 +144,10 @@ TEST(LevelLoader, SwitchesLinkLikeWallsAndDoorsDoNot) {
 TEST(LevelLoader, OuterRingIsNeverALinkSource) {
     // (0, 1) has a wall neighbour and no floor, but lies on the ring.
     const auto world = makeWorld({
-                                     "# ",
-                                     "##",
-                                     "# ",
-                                 });
+        "# ",
+        "##",
+        "# ",
+    });
     EXPECT_EQ(world->cellAt(1, 1).revealLink, -1);
     EXPECT_EQ(world->cellAt(0, 1).revealLink, 1 * kGridSize + 1); // (1, 1) is a source
 }
