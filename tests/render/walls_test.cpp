@@ -1,0 +1,251 @@
+#include "render/render_support.h"
+#include "render/renderer.h"
+#include "support/fixtures.h"
+
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace failsafe {
+namespace {
+
+using test::Coverage;
+
+constexpr int kFree = 0xFFFF;
+constexpr int kColumn = 37;
+
+// Texel (u, v) shows its row plus one, so a pixel tells which texture row it shows.
+std::unique_ptr<Texture> rowNumberTexture() {
+    return test::makeTexture([](int, int v) { return static_cast<std::uint8_t>(v + 1); });
+}
+
+struct SliceCase {
+    const char* what;
+    int top;
+    int bottom;
+    int closure;
+    int firstRow; // rows drawn, end excluded
+    int endRow;
+    int firstTextureRow;
+    int lastTextureRow;
+    int level;
+};
+
+TEST(WallColumn, SliceCoversItsRowsFromTheRightTextureRowAtItsShade) {
+    const std::vector<SliceCase> cases = {
+        {"wall at depth 2.0", 40, 201, 255, 40, 201, 0, 63, 40},
+        {"wall at depth 0.5", -200, 441, 255, 0, 240, 19, 43, 63},
+        {"door at closure 254", 40, 199, 254, 40, 199, 0, 63, 40},
+        {"door open to closure 20", 40, 53, 20, 40, 53, 58, 63, 40},
+        {"end record at depth 100", 119, 122, 255, 119, 122, 0, 42, 0},
+    };
+    for (const SliceCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto renderer = test::makeRenderer(nullptr);
+        const auto texture = rowNumberTexture();
+        renderer->insertSpan(kColumn, std::max(c.top, 0), std::min(c.bottom, 240), 2048);
+        renderer->drawWallColumn(renderer->frameBuffer.data(), kColumn, c.top, c.bottom, 2047, *texture, 5,
+                                 c.closure);
+        for (int y = 0; y < 240; ++y) {
+            const bool inside = y >= c.firstRow && y < c.endRow;
+            ASSERT_EQ(test::pixel(*renderer, kColumn, y) != test::kUntouched, inside) << "row " << y;
+        }
+        EXPECT_EQ(test::pixel(*renderer, kColumn, c.firstRow), c.firstTextureRow + 1);
+        EXPECT_EQ(test::pixel(*renderer, kColumn, c.endRow - 1), c.lastTextureRow + 1);
+        for (int x = 0; x < 320; ++x) {
+            if (x != kColumn) {
+                ASSERT_EQ(test::pixel(*renderer, x, c.firstRow), test::kUntouched) << "column " << x;
+            }
+        }
+
+        test::paintLevels(*renderer);
+        renderer->drawWallColumn(renderer->frameBuffer.data(), kColumn, c.top, c.bottom, 2047, *texture, 5,
+                                 c.closure);
+        EXPECT_EQ(test::pixel(*renderer, kColumn, c.firstRow), c.level);
+    }
+}
+
+TEST(WallColumn, RowsClaimedByAnythingNearerAreLeftAlone) {
+    auto renderer = test::makeRenderer(nullptr);
+    const auto texture = rowNumberTexture();
+    renderer->insertSpan(kColumn, 40, 201, 2048);
+    renderer->insertSpan(kColumn, 100, 140, 1000); // a nearer monster
+    renderer->insertSpan(kColumn, 150, 160, 2048); // claimed at the slice's own depth
+    renderer->drawWallColumn(renderer->frameBuffer.data(), kColumn, 40, 201, 2047, *texture, 5, 255);
+    for (int y = 0; y < 240; ++y) {
+        const bool drawn = y >= 40 && y < 201 && !(y >= 100 && y < 140);
+        ASSERT_EQ(test::pixel(*renderer, kColumn, y) != test::kUntouched, drawn) << "row " << y;
+    }
+
+    // A slice of depth value 0 hides behind 0xFFFF: drawn nowhere.
+    auto fresh = test::makeRenderer(nullptr);
+    fresh->drawWallColumn(fresh->frameBuffer.data(), kColumn, 40, 201, 0xFFFF, *texture, 5, 255);
+    for (int y = 0; y < 240; ++y) {
+        ASSERT_EQ(test::pixel(*fresh, kColumn, y), test::kUntouched) << "row " << y;
+    }
+}
+
+TEST(WallColumn, ExtremeSlicesStayInsideTheTexture) {
+    struct ExtremeCase {
+        int top;
+        int bottom;
+        int closure;
+    };
+    constexpr int kMin = std::numeric_limits<int>::min();
+    constexpr int kMax = std::numeric_limits<int>::max();
+    const std::vector<ExtremeCase> cases = {
+        {-1073741703, 1073741944, 255}, // a face at depth 0
+        {-1073741703, 1073741944, 0},
+        {kMin, kMax, 255},
+        {kMin, kMax, 128},
+        {-5, 2, 255},
+        {0, 1, 255},
+        {239, 240, 0},
+        {-100, 300, 400},
+        {-100, 300, -50},
+    };
+    for (const ExtremeCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.top << " " << c.bottom << " " << c.closure);
+        auto renderer = test::makeRenderer(nullptr);
+        const auto texture = rowNumberTexture();
+        renderer->drawWallColumn(renderer->frameBuffer.data(), kColumn, c.top, c.bottom, 0, *texture, 200,
+                                 c.closure);
+        for (int y = 0; y < 240; ++y) {
+            const int shown = test::pixel(*renderer, kColumn, y);
+            ASSERT_TRUE(shown == test::kUntouched || (shown >= 1 && shown <= 64)) << "row " << y;
+        }
+    }
+}
+
+// Camera on the middle of a square looking along +x. Hits land on exact floats: a
+// wall face 5 units ahead and a door face, its slab set half a square in, 2.5 ahead.
+class ColumnPass : public testing::Test {
+protected:
+    void SetUp() override {
+        world = test::makeWorld({"..|..#"}, 10, 10);
+        Cell& door = world->cells[kDoorCell];
+        door.boxOffset = Vec2{0.5f, 0.0f};
+        door.boxSize = Vec2{0.1f, 1.0f};
+        renderer = test::makeRenderer(world.get());
+        renderer->textures[Wall1] = rowNumberTexture();
+    }
+
+    void castAndDraw(float closure) {
+        world->cells[kDoorCell].doorClosure = closure;
+        renderer->castColumns(kEye, Vec2{1.0f, 0.0f}, Vec2{0.0f, 1.0f});
+        renderer->drawWalls();
+    }
+
+    static constexpr Vec2 kEye{10.0f, 10.5f};
+    static constexpr std::int32_t kDoorCell = 10 * kGridSize + 12;
+    std::unique_ptr<World> world;
+    std::unique_ptr<Renderer> renderer;
+};
+
+TEST_F(ColumnPass, HalfOpenDoorShowsTheWallBehindBelowItsLowerEdge) {
+    castAndDraw(128.0f);
+    ASSERT_EQ(renderer->hitCounts[160], 2);
+    EXPECT_EQ(renderer->hitHeights[160][0], 128);
+    EXPECT_EQ(renderer->hitDepths[160][0], 2560);
+    EXPECT_EQ(renderer->hitCovers[160][0], 32768);
+    EXPECT_EQ(renderer->hitTextures[160][0], Door1);
+    EXPECT_EQ(renderer->hitHeights[160][1], 64);
+    EXPECT_EQ(renderer->hitDepths[160][1], 5120);
+    EXPECT_EQ(renderer->hitCovers[160][1], 0xFFFF);
+    EXPECT_EQ(renderer->hitColumns[160][1], 32);
+    // Door rows 56 to 120 (half its height), the wall's own rows 88 to 152.
+    EXPECT_EQ(test::coverageOf(*renderer, 160),
+              (Coverage{{56, kFree}, {121, 2560}, {153, 5120}, {240, kFree}}));
+
+    for (int y = 0; y < 240; ++y) {
+        const int shown = test::pixel(*renderer, 160, y);
+        if (y >= 56 && y < 121) {
+            ASSERT_EQ(shown, test::solidColour(Door1)) << "row " << y;
+        } else if (y >= 121 && y < 153) {
+            ASSERT_TRUE(y == 121 || shown >= test::pixel(*renderer, 160, y - 1)) << "row " << y;
+        } else {
+            ASSERT_EQ(shown, test::kUntouched) << "row " << y;
+        }
+    }
+    // The wall's texture continues behind the door: row 121 is its 33rd screen row.
+    EXPECT_EQ(test::pixel(*renderer, 160, 121), 1 + 32);
+    EXPECT_EQ(test::pixel(*renderer, 160, 152), 1 + 62);
+}
+
+TEST_F(ColumnPass, ClosedDoorStopsTheRayAndIsDrawnAsAFullFace) {
+    castAndDraw(255.0f);
+    ASSERT_EQ(renderer->hitCounts[160], 1);
+    EXPECT_EQ(renderer->hitCovers[160][0], 0xFFFF);
+    EXPECT_EQ(test::coverageOf(*renderer, 160), (Coverage{{56, kFree}, {185, 2560}, {240, kFree}}));
+    EXPECT_EQ(test::pixel(*renderer, 160, 56), test::solidColour(Door1));
+    EXPECT_EQ(test::pixel(*renderer, 160, 184), test::solidColour(Door1));
+    EXPECT_EQ(test::pixel(*renderer, 160, 185), test::kUntouched);
+}
+
+TEST(ColumnPassEnd, RayThatMeetsNothingClaimsTheHorizonBehindEveryFace) {
+    auto world = test::makeWorld({"."}, 10, 10);
+    auto renderer = test::makeRenderer(world.get());
+    renderer->castColumns(Vec2{10.5f, 10.5f}, Vec2{1.0f, 0.0f}, Vec2{0.0f, 1.0f});
+    for (int i = 0; i < 320; i += 53) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(renderer->hitCounts[i], 1);
+        EXPECT_EQ(renderer->hitHeights[i][0], 3);
+        EXPECT_EQ(test::coverageOf(*renderer, i), (Coverage{{119, kFree}, {122, 0xFFFE}, {240, kFree}}));
+    }
+}
+
+TEST(ColumnPassEnd, RayThroughTwentyOpenDoorsKeepsAllTwentyOneRecords) {
+    // Twenty doors in a row, one for each step of the ray.
+    auto world = test::makeWorld({"..||||||||||||||||||||"}, 9, 10);
+    for (int x = 11; x <= 30; ++x) {
+        world->cells[10 * kGridSize + x].doorClosure = 100.0f;
+    }
+    auto renderer = test::makeRenderer(world.get());
+    renderer->castColumns(Vec2{10.5f, 10.5f}, Vec2{1.0f, 0.0f}, Vec2{0.0f, 1.0f});
+    ASSERT_EQ(renderer->hitCounts[160], 21);
+    for (int j = 0; j < 20; ++j) {
+        EXPECT_EQ(renderer->hitCovers[160][j], 25600) << "hit " << j;
+        EXPECT_EQ(renderer->hitTextures[160][j], Door1) << "hit " << j;
+    }
+    EXPECT_EQ(renderer->hitCovers[160][20], 0xFFFF);
+    EXPECT_EQ(renderer->hitDepths[160][20], 0xFFFE);
+    EXPECT_EQ(renderer->hitHeights[160][20], 3);
+    const std::vector<int> depths = test::rowDepths(*renderer, 160);
+    EXPECT_EQ(depths[120], 0xFFFE) << "no door at closure 100 reaches down to the horizon";
+
+    renderer->drawWalls();
+    // The nearest door (0.9 ahead, 355 rows high) covers the top of the picture down
+    // to its lower edge at row 81.
+    EXPECT_EQ(test::pixel(*renderer, 160, 0), test::solidColour(Door1));
+    EXPECT_EQ(test::pixel(*renderer, 160, 81), test::solidColour(Door1));
+    EXPECT_EQ(depths[81], renderer->hitDepths[160][0]);
+    EXPECT_NE(depths[82], renderer->hitDepths[160][0]);
+}
+
+TEST(WallPass, FaceRightInFrontOfTheEyeStaysInsideTheScreenAndTexture) {
+    auto renderer = test::makeRenderer(nullptr);
+    renderer->textures[Door1] = rowNumberTexture();
+    renderer->textures[Wall1] = rowNumberTexture();
+    // A door at depth 0 (height saturated) nearly closed, and the wall behind it.
+    for (int i = 0; i < 320; ++i) {
+        renderer->hitCounts[i] = 2;
+        renderer->hitHeights[i][0] = std::numeric_limits<std::int32_t>::max();
+        renderer->hitCovers[i][0] = 0xFEFF;
+        renderer->hitDepths[i][0] = 1;
+        renderer->hitTextures[i][0] = Door1;
+        renderer->hitColumns[i][0] = 64;
+        renderer->hitHeights[i][1] = 160;
+        renderer->hitCovers[i][1] = 0xFFFF;
+        renderer->hitDepths[i][1] = 2048;
+        renderer->hitTextures[i][1] = Wall1;
+        renderer->hitColumns[i][1] = 0;
+        renderer->insertSpan(i, 0, 240, 1);
+    }
+    renderer->drawWalls();
+    for (int y = 0; y < 240; ++y) {
+        const int shown = test::pixel(*renderer, 0, y);
+        ASSERT_TRUE(shown >= 1 && shown <= 64) << "row " << y;
+    }
+}
+
+} // namespace
+} // namespace failsafe
