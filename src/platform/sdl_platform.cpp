@@ -2,10 +2,13 @@
 
 #include <SDL.h>
 #include <cstdio>
+#include <string>
 
 namespace failsafe {
 
 namespace {
+
+static_assert(SdlPlatform::kScancodeCount == SDL_NUM_SCANCODES);
 
 constexpr std::int32_t kArgbPitch = kScreenWidth * 4;
 // Checked again now and then while minimised, so that nothing is missed if the
@@ -77,6 +80,29 @@ void windowedSize(std::int32_t& width, std::int32_t& height) {
     height = kScreenHeight * factor;
 }
 
+// The full-screen window is given the desktop's place and size before it goes full
+// screen: where no window manager carries out the request it covers the screen all
+// the same, and the size SDL assumes is the size it has.
+SDL_Rect desktopBounds() {
+    SDL_Rect bounds{0, 0, kScreenWidth, kScreenHeight};
+    SDL_GetDisplayBounds(0, &bounds);
+    return bounds;
+}
+
+// SDL falls back on drivers that show nothing when no window system answers; the
+// game would then run unseen. Those stay out unless SDL_VIDEODRIVER names them.
+void preferVisibleVideoDrivers() {
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const std::string name = SDL_GetVideoDriver(i);
+        if (name == "offscreen" || name == "dummy") {
+            continue;
+        }
+        drivers += drivers.empty() ? name : "," + name;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+}
+
 } // namespace
 
 SdlPlatform::SdlPlatform() : argbPixels(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, 0) {}
@@ -102,8 +128,11 @@ bool SdlPlatform::keyDown(std::int32_t virtualKey) {
     if (virtualKey == VkReturn && (SDL_GetModState() & KMOD_ALT) != 0) {
         return false;
     }
-    const Uint8* state = SDL_GetKeyboardState(nullptr);
-    return state[first] != 0 || (second != SDL_SCANCODE_UNKNOWN && state[second] != 0);
+    return isHeldOrTapped(first) || (second != SDL_SCANCODE_UNKNOWN && isHeldOrTapped(second));
+}
+
+bool SdlPlatform::isHeldOrTapped(std::int32_t scancode) const {
+    return SDL_GetKeyboardState(nullptr)[scancode] != 0 || tappedKeys[scancode];
 }
 
 MouseReading SdlPlatform::readMouse() {
@@ -133,6 +162,7 @@ bool SdlPlatform::startVideo() {
     }
     // Whole-pixel scaling of a 320 x 240 picture wants no smoothing.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    preferVisibleVideoDrivers();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "cannot start the video: %s\n", SDL_GetError());
         return false;
@@ -145,10 +175,8 @@ bool SdlPlatform::openDisplay() {
     if (!startVideo()) {
         return false;
     }
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    windowedSize(width, height);
-    window = SDL_CreateWindow("Main", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+    const SDL_Rect desktop = desktopBounds();
+    window = SDL_CreateWindow("Main", desktop.x, desktop.y, desktop.w, desktop.h,
                               SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_RESIZABLE);
     if (window == nullptr) {
         std::fprintf(stderr, "cannot open the window: %s\n", SDL_GetError());
@@ -238,6 +266,7 @@ void SdlPlatform::drainEvents() {
     if (!videoStarted) {
         return;
     }
+    tappedKeys.fill(false);
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         handleEvent(event);
@@ -259,6 +288,9 @@ void SdlPlatform::handleEvent(const SDL_Event& event) {
         quitRequested = true;
         break;
     case SDL_KEYDOWN:
+        if (event.key.keysym.scancode >= 0 && event.key.keysym.scancode < kScancodeCount) {
+            tappedKeys[event.key.keysym.scancode] = true;
+        }
         if (event.key.repeat == 0 && isEnterKey(event.key.keysym.sym) &&
             (event.key.keysym.mod & KMOD_ALT) != 0) {
             toggleFullscreen();
@@ -319,7 +351,19 @@ void SdlPlatform::toggleFullscreen() {
         return;
     }
     fullscreen = !fullscreen;
-    SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (fullscreen) {
+        const SDL_Rect desktop = desktopBounds();
+        SDL_SetWindowPosition(window, desktop.x, desktop.y);
+        SDL_SetWindowSize(window, desktop.w, desktop.h);
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+        std::int32_t width = 0;
+        std::int32_t height = 0;
+        windowedSize(width, height);
+        SDL_SetWindowFullscreen(window, 0);
+        SDL_SetWindowSize(window, width, height);
+        SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
     frontStale = true;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/flip_chain.h"
 #include "platform/platform.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -19,6 +20,8 @@ namespace failsafe {
 // before it (no data) needs no window system.
 class SdlPlatform final : public Platform {
 public:
+    static constexpr std::int32_t kScancodeCount = 512;
+
     SdlPlatform();
     ~SdlPlatform() override;
     SdlPlatform(const SdlPlatform&) = delete;
@@ -39,6 +42,7 @@ public:
     void drainEvents() override;
 
 private:
+    bool isHeldOrTapped(std::int32_t scancode) const;
     bool startVideo();
     bool createRenderer();
     void handleEvent(const SDL_Event& event);
@@ -48,6 +52,10 @@ private:
     void acquireMouse();
     void releaseMouse();
     void presentFront();
+
+    // The keyboard state moves only when events are drained; a key pressed and
+    // released between two drains still reads as down for the frame after them.
+    std::array<bool, kScancodeCount> tappedKeys{};
 
     FlipChain chain;
     std::vector<std::uint32_t> argbPixels;
