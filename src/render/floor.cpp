@@ -19,6 +19,11 @@ FixVec farPlanePoint(const FixVec& position, const FixVec& dir, const FixVec& si
     return FixVec{along(position.x, dir.x, side.x), along(position.y, dir.y, side.y)};
 }
 
+// lerpFix's blend, here where the compiler can inline it: it runs once per pixel.
+inline std::int32_t blendFix(std::int32_t a, std::int32_t b, std::int64_t keep, std::int64_t weight) {
+    return static_cast<std::int32_t>((a * keep + weight * b) >> 12);
+}
+
 } // namespace
 
 void Renderer::drawFloorAndCeiling(const Vec2& position, const Vec2& dir, const Vec2& side) {
@@ -39,6 +44,7 @@ void Renderer::drawFloorAndCeiling(const Vec2& position, const Vec2& dir, const 
     const Texture& ceiling = *textures[Floor1];
     for (std::int32_t i = 0; i < kScreenWidth; ++i) {
         const std::int32_t across = columnFractions[i];
+        const std::int64_t keep = 4096 - across;
         const std::uint8_t* const spans = &columnSpans[i * kScreenHeight];
         const std::uint16_t* const depths = &columnDepths[i * kScreenHeight];
         std::int32_t from = 0;
@@ -53,10 +59,11 @@ void Renderer::drawFloorAndCeiling(const Vec2& position, const Vec2& dir, const 
                 const std::int32_t end = std::min(boundary, kScreenHeight);
                 for (std::int32_t r = from; r < end; ++r) {
                     const std::int32_t shade = (r > kHorizonRow ? r - kHorizonRow : kHorizonRow - r) / 2;
-                    FixVec p;
-                    lerpFix(rowEnds[r].left, rowEnds[r].right, across, p);
-                    const std::int32_t u = (p.x >> 6) & (surface.width - 1);
-                    const std::int32_t v = (p.y >> 6) & (surface.height - 1);
+                    const RowEnds& ends = rowEnds[r];
+                    const std::int32_t x = blendFix(ends.left.x, ends.right.x, keep, across);
+                    const std::int32_t y = blendFix(ends.left.y, ends.right.y, keep, across);
+                    const std::int32_t u = (x >> 6) & (surface.width - 1);
+                    const std::int32_t v = (y >> 6) & (surface.height - 1);
                     const std::uint8_t texel = surface.pixels[v * surface.width + u];
                     frameBuffer[r * kScreenWidth + i] = shadeTable[texel * 64 + shade];
                 }
