@@ -18,6 +18,7 @@ using fuzz::check;
 constexpr float kViewRayLength = 22.4f; // the far plane's corner, 20 ahead and 10 aside
 constexpr std::int32_t kRayDirections = 16;
 constexpr std::int32_t kMaxEdgeOrigins = 12;
+constexpr std::int32_t kMaxFloorOrigins = 4;
 
 bool isLoadedKind(std::uint8_t value) {
     return value <= static_cast<std::uint8_t>(CellKind::Door);
@@ -87,19 +88,29 @@ bool isOnOuterRing(std::int32_t x, std::int32_t y) {
     return x == 0 || y == 0 || x == kGridSize - 1 || y == kGridSize - 1;
 }
 
-// Where a body or an eye can stand at the grid's edge: floor squares of the outer
-// ring, the four corners, and a point just off the grid.
+Vec2 centreOf(std::int32_t x, std::int32_t y) {
+    return Vec2{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
+}
+
+// Where an eye or a body can stand at the grid's edge: floor squares of the outer
+// ring, the four corners and a point just off the grid; and, for rays that pass
+// many doors, the first floor squares of the level.
 void exerciseEdges(World& world) {
-    std::int32_t origins = 0;
-    for (std::int32_t y = 0; y < kGridSize && origins < kMaxEdgeOrigins; ++y) {
-        for (std::int32_t x = 0; x < kGridSize && origins < kMaxEdgeOrigins; ++x) {
-            if (!isOnOuterRing(x, y) || world.cellAt(x, y).kind != CellKind::Floor) {
+    std::int32_t ringOrigins = 0;
+    std::int32_t floorOrigins = 0;
+    for (std::int32_t y = 0; y < kGridSize; ++y) {
+        for (std::int32_t x = 0; x < kGridSize; ++x) {
+            if (world.cellAt(x, y).kind != CellKind::Floor) {
                 continue;
             }
-            const Vec2 origin{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
-            castAround(world, origin);
-            pushAgainstEdges(world, origin);
-            ++origins;
+            if (isOnOuterRing(x, y) && ringOrigins < kMaxEdgeOrigins) {
+                castAround(world, centreOf(x, y));
+                pushAgainstEdges(world, centreOf(x, y));
+                ++ringOrigins;
+            } else if (floorOrigins < kMaxFloorOrigins) {
+                castAround(world, centreOf(x, y));
+                ++floorOrigins;
+            }
         }
     }
     constexpr std::array<Vec2, 5> kFixedOrigins{{
@@ -112,6 +123,27 @@ void exerciseEdges(World& world) {
     for (const Vec2& origin : kFixedOrigins) {
         castAround(world, origin);
         pushAgainstEdges(world, origin);
+    }
+}
+
+// Monsters walk toward the player, and so into the outer ring when the player
+// stands by it.
+void walkMonsters(World& world) {
+    constexpr std::array<Vec2, 2> kPlayerPositions{{{0.5f, 0.5f}, {127.5f, 127.5f}}};
+    for (const Vec2& player : kPlayerPositions) {
+        for (std::int32_t frame = 0; frame < 4; ++frame) {
+            for (std::int32_t i = 1; i < world.actorCount; ++i) {
+                world.actors[i]->update(i, 0.033333335f, world, player);
+                const Vec2& p = world.actors[i]->position;
+                check(std::isfinite(p.x) && std::isfinite(p.y), "finite monster position");
+            }
+        }
+    }
+}
+
+void openEveryDoor(World& world) {
+    for (std::int32_t i = 0; i < world.doorCount; ++i) {
+        world.cells[world.doors[i].cellIndex].doorClosure = 19.99f;
     }
 }
 
@@ -134,6 +166,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     check(sameLevel(*built, *loaded), "file and memory loading build the same level");
     checkTables(*loaded);
+    exerciseEdges(*loaded);
+    walkMonsters(*loaded);
+    // Open doors let rays on to the faces behind them, up to the table's limit.
+    openEveryDoor(*loaded);
     exerciseEdges(*loaded);
     return 0;
 }
