@@ -6,7 +6,34 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <new>
+
+namespace {
+
+std::atomic<long> allocationCount{0};
+
+} // namespace
+
+// Every allocation of this test program is counted, so a test can tell whether a
+// frame allocates.
+void* operator new(std::size_t size) {
+    ++allocationCount;
+    if (void* block = std::malloc(size == 0 ? 1 : size)) {
+        return block;
+    }
+    throw std::bad_alloc();
+}
+
+void operator delete(void* block) noexcept {
+    std::free(block);
+}
+
+void operator delete(void* block, std::size_t) noexcept {
+    std::free(block);
+}
 
 namespace failsafe {
 namespace {
@@ -71,6 +98,15 @@ TEST_F(Frame, FrameDrawnOverGarbageShowsNoTraceOfIt) {
         EXPECT_TRUE(std::equal(first.begin(), first.end(), platform.display().frontPixels()))
             << "the frame is presented and flipped";
     }
+}
+
+TEST_F(Frame, FrameAllocatesNothing) {
+    world->radioPending = 1;
+    renderer->renderFrame(kStart, kNorth, false);
+    const long before = allocationCount;
+    renderer->renderFrame(kStart, kNorth, true);
+    renderer->renderFrame(Vec2{41.6f, 41.7f}, 2.3f, false);
+    EXPECT_EQ(allocationCount - before, 0);
 }
 
 TEST_F(Frame, WeaponDropsFiveRowsWhileFiring) {
