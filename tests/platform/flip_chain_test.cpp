@@ -1,0 +1,127 @@
+#include "platform/flip_chain.h"
+
+#include <array>
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace failsafe {
+namespace {
+
+std::array<PaletteEntry, kPaletteSize> rampPalette(std::uint8_t blue) {
+    std::array<PaletteEntry, kPaletteSize> entries{};
+    for (std::int32_t i = 0; i < kPaletteSize; ++i) {
+        entries[i] = PaletteEntry{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i), blue, 0};
+    }
+    return entries;
+}
+
+void fillBack(FlipChain& chain, std::uint8_t index) {
+    const LockedSurface surface = chain.lockBack();
+    for (std::int32_t y = 0; y < kScreenHeight; ++y) {
+        for (std::int32_t x = 0; x < kScreenWidth; ++x) {
+            surface.pixels[y * surface.pitch + x] = index;
+        }
+    }
+}
+
+std::vector<std::uint8_t> capture(const FlipChain& chain) {
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(kScreenWidth) * kScreenHeight * 3);
+    chain.captureRgb(rgb.data());
+    return rgb;
+}
+
+TEST(FlipChain, FlipShowsTheHiddenImageAndHidesTheFrameBeforeLast) {
+    FlipChain chain;
+    fillBack(chain, 7);
+    EXPECT_EQ(chain.frontPixels()[0], 0) << "drawing into the hidden image shows nothing before a flip";
+    chain.flip();
+    EXPECT_EQ(chain.frontPixels()[0], 7);
+    EXPECT_EQ(chain.backPixels()[0], 0);
+    EXPECT_EQ(chain.lockBack().pixels, chain.backPixels());
+
+    fillBack(chain, 9);
+    chain.flip();
+    EXPECT_EQ(chain.frontPixels()[0], 9);
+    EXPECT_EQ(chain.backPixels()[0], 7) << "after a flip the hidden image holds the frame before last";
+}
+
+TEST(FlipChain, PaletteChangeRecoloursTheVisibleImageWithoutAFlip) {
+    FlipChain chain;
+    fillBack(chain, 40);
+    chain.flip();
+    chain.setPalette(rampPalette(10).data());
+    const std::vector<std::uint8_t> before = capture(chain);
+    EXPECT_EQ(before[0], 40);
+    EXPECT_EQ(before[1], 215);
+    EXPECT_EQ(before[2], 10);
+
+    chain.setPalette(rampPalette(99).data());
+    const std::vector<std::uint8_t> after = capture(chain);
+    EXPECT_EQ(after[2], 99);
+    EXPECT_EQ(chain.frontPixels()[0], 40) << "the image itself stays as it was";
+}
+
+TEST(FlipChain, CaptureAndTextureConversionGoThroughThePaletteInForce) {
+    FlipChain chain;
+    const LockedSurface surface = chain.lockBack();
+    surface.pixels[0] = 3;                                     // top-left
+    surface.pixels[kScreenWidth - 1] = 200;                    // top-right
+    surface.pixels[(kScreenHeight - 1) * surface.pitch] = 255; // bottom-left
+    chain.flip();
+    chain.setPalette(rampPalette(1).data());
+
+    const std::vector<std::uint8_t> rgb = capture(chain);
+    const std::size_t topRight = (kScreenWidth - 1) * 3;
+    const std::size_t bottomLeft = static_cast<std::size_t>(kScreenHeight - 1) * kScreenWidth * 3;
+    EXPECT_EQ((std::array<std::uint8_t, 3>{rgb[0], rgb[1], rgb[2]}),
+              (std::array<std::uint8_t, 3>{3, 252, 1}));
+    EXPECT_EQ((std::array<std::uint8_t, 3>{rgb[topRight], rgb[topRight + 1], rgb[topRight + 2]}),
+              (std::array<std::uint8_t, 3>{200, 55, 1}));
+    EXPECT_EQ((std::array<std::uint8_t, 3>{rgb[bottomLeft], rgb[bottomLeft + 1], rgb[bottomLeft + 2]}),
+              (std::array<std::uint8_t, 3>{255, 0, 1}));
+
+    std::vector<std::uint32_t> argb(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
+    chain.convertToArgb(argb.data());
+    EXPECT_EQ(argb[0], 0xFF03FC01u);
+    EXPECT_EQ(argb[kScreenWidth - 1], 0xFFC83701u);
+    EXPECT_EQ(argb[static_cast<std::size_t>(kScreenHeight - 1) * kScreenWidth], 0xFFFF0001u);
+}
+
+TEST(FlipChain, RowsWiderThanTheScreenKeepTheirPaddingAndDoNotShowIt) {
+    constexpr std::int32_t kPitch = 328;
+    constexpr std::uint8_t kPadding = 77;
+    FlipChain chain(kPitch);
+    EXPECT_EQ(chain.pitch(), kPitch);
+    for (std::int32_t side = 0; side < 2; ++side) {
+        const LockedSurface surface = chain.lockBack();
+        ASSERT_EQ(surface.pitch, kPitch);
+        for (std::int32_t y = 0; y < kScreenHeight; ++y) {
+            for (std::int32_t x = 0; x < kPitch; ++x) {
+                surface.pixels[y * kPitch + x] = x < kScreenWidth ? static_cast<std::uint8_t>(y) : kPadding;
+            }
+        }
+        chain.flip();
+    }
+    chain.setPalette(rampPalette(0).data());
+
+    const std::vector<std::uint8_t> rgb = capture(chain);
+    for (std::int32_t y = 0; y < kScreenHeight; ++y) {
+        ASSERT_EQ(rgb[(static_cast<std::size_t>(y) * kScreenWidth + kScreenWidth - 1) * 3], y)
+            << "row " << y << " starts at y times the pitch";
+    }
+    for (const std::uint8_t* image : {chain.frontPixels(), chain.backPixels()}) {
+        for (std::int32_t y = 0; y < kScreenHeight; ++y) {
+            for (std::int32_t x = kScreenWidth; x < kPitch; ++x) {
+                ASSERT_EQ(image[y * kPitch + x], kPadding) << "padding byte " << x << " of row " << y;
+            }
+        }
+    }
+}
+
+TEST(FlipChain, PitchBelowTheScreenWidthBecomesTheScreenWidth) {
+    EXPECT_EQ(FlipChain(100).pitch(), kScreenWidth);
+}
+
+} // namespace
+} // namespace failsafe

@@ -1,0 +1,138 @@
+#include "replay/replay_script.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace failsafe {
+namespace {
+
+struct GoodLine {
+    const char* text;
+    ReplayOp op;
+    double seconds;
+    std::vector<std::int32_t> keys;
+    std::int32_t amount;
+    bool down;
+    const char* name;
+};
+
+TEST(ReplayParser, ReadsEveryCommand) {
+    const std::vector<GoodLine> lines = {
+        {"dt 0.025", ReplayOp::FrameTime, 0.025, {}, 0, false, ""},
+        {"dt 0", ReplayOp::FrameTime, 0.0, {}, 0, false, ""},
+        {"  keys W SPACE   # hold both", ReplayOp::Keys, 0.0, {VkW, VkSpace}, 0, false, ""},
+        {"keys A S D ENTER ESCAPE F12 UP DOWN LEFT RIGHT",
+         ReplayOp::Keys,
+         0.0,
+         {VkA, VkS, VkD, VkReturn, VkEscape, VkF12, VkUp, VkDown, VkLeft, VkRight},
+         0,
+         false,
+         ""},
+        {"keys", ReplayOp::Keys, 0.0, {}, 0, false, ""},
+        {"mouse -12", ReplayOp::Mouse, 0.0, {}, -12, false, ""},
+        {"button down", ReplayOp::Button, 0.0, {}, 0, true, ""},
+        {"button up", ReplayOp::Button, 0.0, {}, 0, false, ""},
+        {"frames 600", ReplayOp::Frames, 0.0, {}, 600, false, ""},
+        {"shot pda-open", ReplayOp::Shot, 0.0, {}, 0, false, "pda-open"},
+        {"\tstate\r", ReplayOp::State, 0.0, {}, 0, false, ""},
+    };
+    for (const GoodLine& line : lines) {
+        ReplayCommand command;
+        bool isCommand = false;
+        std::string error;
+        ASSERT_TRUE(parseReplayLine(line.text, 7, command, isCommand, error)) << line.text << ": " << error;
+        EXPECT_TRUE(isCommand) << line.text;
+        EXPECT_EQ(command.op, line.op) << line.text;
+        EXPECT_EQ(command.line, 7);
+        EXPECT_DOUBLE_EQ(command.seconds, line.seconds) << line.text;
+        EXPECT_EQ(std::vector<std::int32_t>(command.keys.begin(), command.keys.begin() + command.keyCount),
+                  line.keys)
+            << line.text;
+        EXPECT_EQ(command.amount, line.amount) << line.text;
+        EXPECT_EQ(command.down, line.down) << line.text;
+        EXPECT_EQ(command.name, line.name) << line.text;
+    }
+}
+
+TEST(ReplayParser, BlankAndCommentLinesAreNoCommands) {
+    for (const char* text : {"", "   ", "\r", "# a comment", "   # keys W"}) {
+        ReplayCommand command;
+        bool isCommand = true;
+        std::string error;
+        EXPECT_TRUE(parseReplayLine(text, 1, command, isCommand, error)) << text;
+        EXPECT_FALSE(isCommand) << text;
+    }
+}
+
+TEST(ReplayParser, RejectsBadLinesSayingWhy) {
+    struct BadLine {
+        const char* text;
+        const char* message;
+    };
+    const std::vector<BadLine> lines = {
+        {"jump", "unknown command 'jump'"},
+        {"Keys W", "unknown command 'Keys'"},
+        {"keys W Q", "unknown key 'Q'"},
+        {"keys w", "unknown key 'w'"},
+        {"keys W A S D W A S D W A S D W A S D W", "at most 16"},
+        {"dt", "dt takes one number"},
+        {"dt -0.5", "dt takes one number"},
+        {"dt fast", "dt takes one number"},
+        {"dt 0.1s", "dt takes one number"},
+        {"dt nan", "dt takes one number"},
+        {"dt inf", "dt takes one number"},
+        {"dt 0.1 0.2", "dt takes one number"},
+        {"frames", "frames takes one whole number"},
+        {"frames -1", "frames takes one whole number"},
+        {"frames 1.5", "frames takes one whole number"},
+        {"frames 99999999999", "frames takes one whole number"},
+        {"mouse", "mouse takes one whole number"},
+        {"mouse 3x", "mouse takes one whole number"},
+        {"button left", "button takes down or up"},
+        {"button", "button takes down or up"},
+        {"shot", "shot takes one name"},
+        {"shot a b", "shot takes one name"},
+        {"shot ../outside", "must be a plain file name"},
+        {"shot a/b", "must be a plain file name"},
+        {"state now", "state takes nothing"},
+    };
+    for (const BadLine& line : lines) {
+        ReplayCommand command;
+        bool isCommand = false;
+        std::string error;
+        EXPECT_FALSE(parseReplayLine(line.text, 1, command, isCommand, error)) << line.text;
+        EXPECT_NE(error.find(line.message), std::string::npos) << line.text << " gave: " << error;
+    }
+}
+
+TEST(ReplayParser, ScriptErrorNamesTheFileAndTheLineCountingBlanksAndComments) {
+    const std::string script = "# walk\nkeys W\n\nframes 10\r\n   # look\nframes ten\nstate\n";
+    std::vector<ReplayCommand> commands;
+    std::string error;
+    EXPECT_FALSE(parseReplayScript(script, "walk.txt", commands, error));
+    EXPECT_EQ(error, "walk.txt:6: frames takes one whole number, 0 or more");
+}
+
+TEST(ReplayParser, ScriptKeepsItsCommandsInOrderWithTheirLines) {
+    const std::string script = "keys W\n\n# pause\nframes 10\nstate";
+    std::vector<ReplayCommand> commands;
+    std::string error;
+    ASSERT_TRUE(parseReplayScript(script, "walk.txt", commands, error)) << error;
+    ASSERT_EQ(commands.size(), 3u);
+    EXPECT_EQ(commands[0].op, ReplayOp::Keys);
+    EXPECT_EQ(commands[1].op, ReplayOp::Frames);
+    EXPECT_EQ(commands[1].line, 4);
+    EXPECT_EQ(commands[2].op, ReplayOp::State);
+    EXPECT_EQ(commands[2].line, 5);
+}
+
+TEST(ReplayParser, MissingScriptFileIsNamedInTheError) {
+    std::vector<ReplayCommand> commands;
+    std::string error;
+    EXPECT_FALSE(loadReplayScript("/nonexistent/folder/script.txt", commands, error));
+    EXPECT_EQ(error, "cannot open /nonexistent/folder/script.txt: No such file or directory");
+}
+
+} // namespace
+} // namespace failsafe
