@@ -134,6 +134,27 @@ TEST_F(ActorPass, MonsterShowsOnlyWhereNothingAtLeastAsNearIsThere) {
     }
 }
 
+TEST_F(ActorPass, MonsterSeventyUnitsAwayStaysBehindEveryFace) {
+    // Its depth saturates at 0xFFFE: behind any face, level with the ray caster's end
+    // record, in front of unclaimed rows only. It covers columns 158 to 161, rows 118
+    // to 121.
+    const std::vector<NearerCase> cases = {
+        {"faces 20 units away", 0, 240, 20480, 0, 0},
+        {"the end record", 119, 122, 0xFFFE, 118, 119},
+        {"nothing", 0, 0, 0xFFFE, 118, 122},
+    };
+    for (const NearerCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        for (int i = 0; i < 320; ++i) {
+            renderer->insertSpan(i, c.top, c.bottom, static_cast<std::uint16_t>(c.depth));
+        }
+        addMonster(10.5f, 10.5f);
+        draw(Vec2{10.5f, 80.5f}, kNorth);
+        expectOnlyRectangle(158, 162, c.visibleFrom, c.visibleTo, test::solidColour(Monster2));
+    }
+}
+
 TEST_F(ActorPass, TransparentTexelsAreNeitherDrawnNorClaimed) {
     // Opaque only in texture rows 32 to 63 and columns 16 to 63.
     renderer->textures[Monster2] = test::makeTexture(
