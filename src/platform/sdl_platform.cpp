@@ -1,6 +1,7 @@
 #include "platform/sdl_platform.h"
 
 #include <SDL.h>
+#include <array>
 #include <cstdio>
 #include <string>
 
@@ -15,52 +16,36 @@ constexpr std::int32_t kArgbPitch = kScreenWidth * 4;
 // window system says little.
 constexpr std::int32_t kMinimisedWaitMs = 250;
 
+struct KeyBinding {
+    std::int32_t virtualKey;
+    SDL_Scancode scancode;
+    SDL_Scancode alternative;
+};
+
 // The game's keys by Windows virtual-key code; both Enter keys count as Return, as
 // they do on Windows.
-bool scancodesFor(std::int32_t virtualKey, SDL_Scancode& first, SDL_Scancode& second) {
-    second = SDL_SCANCODE_UNKNOWN;
-    switch (virtualKey) {
-    case VkReturn:
-        first = SDL_SCANCODE_RETURN;
-        second = SDL_SCANCODE_KP_ENTER;
-        return true;
-    case VkEscape:
-        first = SDL_SCANCODE_ESCAPE;
-        return true;
-    case VkSpace:
-        first = SDL_SCANCODE_SPACE;
-        return true;
-    case VkLeft:
-        first = SDL_SCANCODE_LEFT;
-        return true;
-    case VkUp:
-        first = SDL_SCANCODE_UP;
-        return true;
-    case VkRight:
-        first = SDL_SCANCODE_RIGHT;
-        return true;
-    case VkDown:
-        first = SDL_SCANCODE_DOWN;
-        return true;
-    case VkA:
-        first = SDL_SCANCODE_A;
-        return true;
-    case VkD:
-        first = SDL_SCANCODE_D;
-        return true;
-    case VkS:
-        first = SDL_SCANCODE_S;
-        return true;
-    case VkW:
-        first = SDL_SCANCODE_W;
-        return true;
-    case VkF12:
-        first = SDL_SCANCODE_F12;
-        return true;
-    default:
-        first = SDL_SCANCODE_UNKNOWN;
-        return false;
+constexpr std::array<KeyBinding, 12> kKeyBindings{{
+    {VkReturn, SDL_SCANCODE_RETURN, SDL_SCANCODE_KP_ENTER},
+    {VkEscape, SDL_SCANCODE_ESCAPE, SDL_SCANCODE_UNKNOWN},
+    {VkSpace, SDL_SCANCODE_SPACE, SDL_SCANCODE_UNKNOWN},
+    {VkLeft, SDL_SCANCODE_LEFT, SDL_SCANCODE_UNKNOWN},
+    {VkUp, SDL_SCANCODE_UP, SDL_SCANCODE_UNKNOWN},
+    {VkRight, SDL_SCANCODE_RIGHT, SDL_SCANCODE_UNKNOWN},
+    {VkDown, SDL_SCANCODE_DOWN, SDL_SCANCODE_UNKNOWN},
+    {VkA, SDL_SCANCODE_A, SDL_SCANCODE_UNKNOWN},
+    {VkD, SDL_SCANCODE_D, SDL_SCANCODE_UNKNOWN},
+    {VkS, SDL_SCANCODE_S, SDL_SCANCODE_UNKNOWN},
+    {VkW, SDL_SCANCODE_W, SDL_SCANCODE_UNKNOWN},
+    {VkF12, SDL_SCANCODE_F12, SDL_SCANCODE_UNKNOWN},
+}};
+
+const KeyBinding* bindingFor(std::int32_t virtualKey) {
+    for (const KeyBinding& binding : kKeyBindings) {
+        if (binding.virtualKey == virtualKey) {
+            return &binding;
+        }
     }
+    return nullptr;
 }
 
 bool isEnterKey(SDL_Keycode key) {
@@ -119,16 +104,16 @@ bool SdlPlatform::keyDown(std::int32_t virtualKey) {
     if (virtualKey == VkF12 && quitRequested) {
         return true;
     }
-    SDL_Scancode first = SDL_SCANCODE_UNKNOWN;
-    SDL_Scancode second = SDL_SCANCODE_UNKNOWN;
-    if (!videoStarted || !scancodesFor(virtualKey, first, second)) {
+    const KeyBinding* binding = bindingFor(virtualKey);
+    if (!videoStarted || binding == nullptr) {
         return false;
     }
     // Alt+Enter belongs to the window, not to the game.
     if (virtualKey == VkReturn && (SDL_GetModState() & KMOD_ALT) != 0) {
         return false;
     }
-    return isHeldOrTapped(first) || (second != SDL_SCANCODE_UNKNOWN && isHeldOrTapped(second));
+    return isHeldOrTapped(binding->scancode) ||
+           (binding->alternative != SDL_SCANCODE_UNKNOWN && isHeldOrTapped(binding->alternative));
 }
 
 bool SdlPlatform::isHeldOrTapped(std::int32_t scancode) const {
