@@ -146,6 +146,11 @@ close_window
 check "closing the window ends the game with exit code 0" wait_game 2
 echo "   exit: $exit_code"
 
+start_game
+kill -TERM "$game_pid"
+check "a termination signal ends the game with exit code 0" wait_game 2
+echo "   exit: $exit_code"
+
 mkdir -p "$work/empty"
 (cd "$work/empty" && exec "$game") >"$work/nodata.out" 2>&1 &
 game_pid=$!
