@@ -131,9 +131,9 @@ TEST_F(PdaScreen, StripGrowsLeftThenThePageGrowsBothWays) {
         std::int32_t bottom;
     };
     const std::vector<Case> cases = {
-        {400, 0, 108, 10, 28},  {498, 2, 10, 66, 84},  {520, 2, 10, 66, 84},  {580, 2, 10, 66, 92},
-        {600, 2, 10, 56, 112},  {600, 0, 10, 10, 112}, {700, 1, 10, 10, 212}, {1000, 0, 10, 10, 230},
-        {1000, 4, 10, 50, 230}, {720, 4, 10, 50, 230},
+        {400, 0, 108, 10, 28},  {498, 2, 10, 66, 84},   {520, 2, 10, 66, 84},  {560, 2, 10, 66, 84},
+        {580, 2, 10, 66, 92},   {600, 2, 10, 56, 112},  {600, 0, 10, 10, 112}, {700, 1, 10, 10, 212},
+        {1000, 0, 10, 10, 230}, {1000, 4, 10, 50, 230}, {720, 4, 10, 50, 230},
     };
     for (const Case& c : cases) {
         renderer->frameBuffer.fill(kUntouched);
@@ -268,7 +268,7 @@ TEST_F(PdaScreen, PlayerDotOnlyStrictlyInsideTheMap) {
         renderer->frameBuffer.fill(kUntouched);
         player = c.position;
         draw(1000, 0);
-        const std::int32_t dots = 198 * 216 - notColour(12, 12, 210, 228, Highlight);
+        const std::int32_t dots = kScreenPixels - notColour(0, 0, 320, 240, Highlight); // no font: no labels
         EXPECT_EQ(dots, c.shown ? 4 : 0) << c.position.x << "," << c.position.y;
         if (c.shown) {
             EXPECT_EQ(notColour(c.x, c.y, c.x + 2, c.y + 2, Highlight), 0)
