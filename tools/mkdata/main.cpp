@@ -1,3 +1,19 @@
-int main() {
-    return 0;
+// failsafe-mkdata [OUT]          regenerates the data folder (default "data")
+// failsafe-mkdata --sheet FILE   writes a PNG contact sheet of every texture
+// Both read the sources from assets/ in the working directory.
+#include "mkdata/mkdata.h"
+
+#include <cstdio>
+#include <cstring>
+
+int main(int argc, char** argv) {
+    const std::filesystem::path assets = "assets";
+    if (argc == 3 && std::strcmp(argv[1], "--sheet") == 0) {
+        return failsafe::mkdata::writeTextureSheet(assets, argv[2]) ? 0 : 1;
+    }
+    if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
+        std::fprintf(stderr, "usage: failsafe-mkdata [OUT] | failsafe-mkdata --sheet FILE.png\n");
+        return 1;
+    }
+    return failsafe::mkdata::generateDataFolder(assets, argc == 2 ? argv[1] : "data") ? 0 : 1;
 }

@@ -1,0 +1,184 @@
+// The committed textures, font and palette as the game loads them.
+#include "mkdata/asset_sources.h"
+#include "platform/headless_platform.h"
+#include "render/renderer.h"
+#include "render/texture.h"
+#include "support/fixtures.h"
+#include "world/data_files.h"
+
+#include <gtest/gtest.h>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace failsafe {
+namespace {
+
+struct TextureFile {
+    const char* name;
+    std::int32_t size;
+    bool sprite;
+    bool standsOnBottomRow;
+};
+
+constexpr TextureFile kTextures[] = {
+    {"wall1", 64, false, false},      {"wall2", 64, false, false},   {"floor2", 64, false, false},
+    {"floor1", 64, false, false},     {"monster2", 64, true, true},  {"shot1", 16, true, false},
+    {"door1", 64, false, false},      {"door2", 64, false, false},   {"door3", 64, false, false},
+    {"switch1", 64, false, false},    {"switch2", 64, false, false}, {"monster2hit", 64, true, true},
+    {"monster2dead", 64, true, true}, {"gun1", 64, true, true},      {"gun2", 64, true, true},
+};
+
+std::string dataPath(const std::string& name) {
+    return std::string(FAILSAFE_SOURCE_DIR) + "/data/" + name;
+}
+
+std::vector<std::uint8_t> textureBytes(const char* name) {
+    return test::readFile(dataPath(std::string("textures/") + name + ".raw"));
+}
+
+TEST(CommittedTextures, LoadWithTheirSizesAndRunListsThatFit) {
+    for (const TextureFile& file : kTextures) {
+        Texture texture;
+        EXPECT_TRUE(texture.load(dataPath(std::string("textures/") + file.name + ".raw").c_str(), file.size,
+                                 file.size))
+            << file.name;
+        EXPECT_EQ(textureBytes(file.name).size(), static_cast<std::size_t>(file.size * file.size))
+            << file.name;
+    }
+}
+
+// Textures paint with the full-brightness base colours so that the shade table can
+// darken them; index 0 is transparent in sprites and is kept off every surface.
+TEST(CommittedTextures, UseOnlyFullBrightnessColoursAndZeroOnlyInSprites) {
+    for (const TextureFile& file : kTextures) {
+        for (const std::uint8_t texel : textureBytes(file.name)) {
+            const bool transparent = texel == 0 && file.sprite;
+            EXPECT_TRUE(texel >= 224 || transparent) << file.name << " holds index " << int(texel);
+            if (texel < 224 && !transparent) {
+                break;
+            }
+        }
+    }
+}
+
+TEST(CommittedTextures, SpritesStandOnTransparentBackgrounds) {
+    for (const TextureFile& file : kTextures) {
+        if (!file.sprite) {
+            continue;
+        }
+        const std::vector<std::uint8_t> texels = textureBytes(file.name);
+        const std::int32_t n = file.size;
+        EXPECT_EQ(texels[0], 0) << file.name;
+        EXPECT_EQ(texels[n - 1], 0) << file.name;
+        EXPECT_EQ(texels[(n - 1) * n], 0) << file.name;
+        EXPECT_EQ(texels[n * n - 1], 0) << file.name;
+        bool bottomTouched = false;
+        for (std::int32_t x = 0; x < n; ++x) {
+            bottomTouched = bottomTouched || texels[(n - 1) * n + x] != 0;
+        }
+        EXPECT_EQ(bottomTouched, file.standsOnBottomRow) << file.name;
+    }
+}
+
+// The weapon's grip sits in the middle of the bottom row, where the hands hold it.
+TEST(CommittedTextures, WeaponGripIsCentredOnTheBottomRow) {
+    for (const char* name : {"gun1", "gun2"}) {
+        const std::vector<std::uint8_t> texels = textureBytes(name);
+        EXPECT_NE(texels[63 * 64 + 31], 0) << name;
+        EXPECT_NE(texels[63 * 64 + 32], 0) << name;
+    }
+}
+
+std::vector<std::uint8_t> rows(const std::vector<std::uint8_t>& texels, std::int32_t first,
+                               std::int32_t end) {
+    return std::vector<std::uint8_t>(texels.begin() + first * 64, texels.begin() + end * 64);
+}
+
+// An opening door shows only its lower rows, so the three door states must differ there.
+TEST(CommittedTextures, DoorStatesDifferInTheLowerRowsAnOpeningDoorShows) {
+    const std::vector<std::uint8_t> plain = rows(textureBytes("door1"), 48, 64);
+    const std::vector<std::uint8_t> locked = rows(textureBytes("door2"), 48, 64);
+    const std::vector<std::uint8_t> unlocked = rows(textureBytes("door3"), 48, 64);
+    EXPECT_NE(plain, locked);
+    EXPECT_NE(plain, unlocked);
+    EXPECT_NE(locked, unlocked);
+    EXPECT_NE(textureBytes("switch1"), textureBytes("switch2"));
+    EXPECT_NE(textureBytes("monster2"), textureBytes("monster2hit"));
+}
+
+TEST(CommittedFont, HoldsInkForEveryPrintableGlyphAndNoneForSpace) {
+    const std::vector<std::uint8_t> font = test::readFile(dataPath("font.raw"));
+    ASSERT_EQ(font.size(), 6144u);
+    std::set<std::string> shapes;
+    for (std::int32_t glyph = 0; glyph < 95; ++glyph) {
+        std::string shape;
+        std::int32_t ink = 0;
+        for (std::int32_t y = 0; y < 8; ++y) {
+            for (std::int32_t x = 0; x < 8; ++x) {
+                const std::uint8_t texel = font[(glyph / 32 * 8 + y) * 256 + glyph % 32 * 8 + x];
+                EXPECT_TRUE(texel == 0 || texel == 255);
+                shape.push_back(texel == 255 ? '#' : '.');
+                ink += texel == 255 ? 1 : 0;
+            }
+        }
+        if (glyph == 0) {
+            EXPECT_EQ(ink, 0) << "space";
+        } else {
+            EXPECT_GT(ink, 0) << "glyph " << glyph + 32;
+        }
+        shapes.insert(shape);
+    }
+    EXPECT_EQ(shapes.size(), 95u) << "two glyphs look the same";
+}
+
+TEST(CommittedFont, CapitalAComesFromBandOne) {
+    const std::vector<std::uint8_t> font = test::readFile(dataPath("font.raw"));
+    ASSERT_EQ(font.size(), 6144u);
+    std::int32_t ink = 0;
+    for (std::int32_t y = 8; y < 16; ++y) {
+        for (std::int32_t x = 8; x < 16; ++x) {
+            ink += font[y * 256 + x] == 255 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(ink, 10);
+}
+
+TEST(CommittedPalette, HoldsTwoHundredFiftySixGroupsOfDistinctBaseColours) {
+    std::array<std::uint8_t, mkdata::kBaseColourCount * 3> base{};
+    ASSERT_TRUE(mkdata::readPalette(dataPath("palette.pal"), base));
+    std::set<std::array<std::uint8_t, 3>> distinct;
+    for (std::int32_t j = 0; j < mkdata::kBaseColourCount; ++j) {
+        distinct.insert({base[j * 3], base[j * 3 + 1], base[j * 3 + 2]});
+    }
+    EXPECT_EQ(distinct.size(), 32u);
+}
+
+// The game's own reader must see the same base colours, and entry 224, in which the
+// radio notice is written over the view, must be bright.
+TEST(CommittedPalette, ReadsIntoTheGamePaletteWithABrightNoticeColour) {
+    std::array<std::uint8_t, mkdata::kBaseColourCount * 3> base{};
+    ASSERT_TRUE(mkdata::readPalette(dataPath("palette.pal"), base));
+    Renderer renderer;
+    ASSERT_TRUE(renderer.loadPalette(dataPath("palette.pal").c_str()));
+    const std::array<std::uint8_t, 256 * 3> expected = mkdata::gamePalette(base);
+    for (std::int32_t i = 0; i < 256 * 3; ++i) {
+        EXPECT_EQ(renderer.paletteRgb[i], expected[i]) << "component " << i;
+    }
+    EXPECT_GT(renderer.paletteRgb[224 * 3] + renderer.paletteRgb[224 * 3 + 1] +
+                  renderer.paletteRgb[224 * 3 + 2],
+              600);
+}
+
+TEST(CommittedDataFolder, StartsTheRendererOnAHeadlessDisplay) {
+    HeadlessPlatform platform;
+    World world;
+    Renderer renderer;
+    setDataFolder(std::string(FAILSAFE_SOURCE_DIR) + "/data");
+    ASSERT_TRUE(world.loadLevel(dataFile("map2.raw").c_str()));
+    EXPECT_TRUE(renderer.init(platform, &world));
+    setDataFolder("data");
+}
+
+} // namespace
+} // namespace failsafe
