@@ -72,6 +72,7 @@ differ() {
 }
 
 start_game() {
+    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
     (cd "$root" && exec "$game") >"$work/game.out" 2>&1 &
     game_pid=$!
     sleep 2
@@ -96,7 +97,7 @@ wait_game() {
 }
 
 close_window() {
-    python3 - <<'EOF'
+    /usr/bin/python3 - <<'EOF'
 from Xlib import X, display, protocol
 d = display.Display()
 root = d.screen().root
@@ -155,15 +156,21 @@ mkdir -p "$work/empty"
 (cd "$work/empty" && exec "$game") >"$work/nodata.out" 2>&1 &
 game_pid=$!
 sleep 1.5
-xdotool key Return 2>/dev/null # dismisses the message box
+# Without a window manager keys go to the window under the pointer; the message box
+# sits in the top third of the screen.
+xdotool mousemove 640 330
+sleep 0.2
+xdotool key Return 2>/dev/null
 check "without data the game names the missing file and exits 0" wait_game 5
 check "   ...its message names map2.raw" grep -q "map2.raw" "$work/nodata.out"
 check "   ...and says Direct Draw failed" grep -q "Direct Draw failed" "$work/nodata.out"
 
 if [ "$failures" -ne 0 ]; then
-    echo "$failures end-to-end checks failed; pictures in $work were:"
-    ls "$work"
-    trap - EXIT
+    kept="$root/build/e2e-failure"
+    rm -rf "$kept"
+    mkdir -p "$kept"
+    cp "$work"/*.png "$work"/*.out "$kept"/ 2>/dev/null
+    echo "$failures end-to-end checks failed; the pictures and output are in $kept"
     exit 1
 fi
 echo "All end-to-end checks passed."
