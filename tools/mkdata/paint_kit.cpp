@@ -51,13 +51,11 @@ float TileNoise::at(float x, float y) const {
     return top + (bottom - top) * fy;
 }
 
-FractalNoise::FractalNoise(std::uint32_t seed, std::int32_t baseCells, std::int32_t octaves,
+FractalNoise::FractalNoise(std::uint32_t seed, std::int32_t cellsX, std::int32_t cellsY, std::int32_t octaves,
                            std::int32_t imageWidth, std::int32_t imageHeight) {
-    std::int32_t cells = baseCells;
     for (std::int32_t i = 0; i < octaves; ++i) {
-        layers.emplace_back(seed * 7919u + static_cast<std::uint32_t>(i) * 104729u, cells, cells, imageWidth,
-                            imageHeight);
-        cells *= 2;
+        layers.emplace_back(seed * 7919u + static_cast<std::uint32_t>(i) * 104729u, cellsX << i, cellsY << i,
+                            imageWidth, imageHeight);
     }
 }
 
@@ -168,9 +166,9 @@ std::uint8_t rampShade(Ramp ramp, float value) {
     return ramp[static_cast<std::size_t>(std::min(index, count - 1))];
 }
 
-std::uint8_t rampShadeDithered(Ramp ramp, float value, std::int32_t x, std::int32_t y) {
+std::uint8_t rampShadeDithered(Ramp ramp, float value, std::int32_t x, std::int32_t y, float amount) {
     const float threshold = (static_cast<float>(kBayer4[(y & 3) * 4 + (x & 3)]) + 0.5f) / 16.0f - 0.5f;
-    return rampShade(ramp, value + threshold / static_cast<float>(ramp.size()));
+    return rampShade(ramp, value + threshold * amount / static_cast<float>(ramp.size()));
 }
 
 float clamp01(float value) {

@@ -50,11 +50,12 @@ private:
     float cellHeight;
 };
 
-// Several octaves of TileNoise, finer ones weaker; 0 to 1.
+// Several octaves of TileNoise, each twice as fine and half as strong as the one
+// before; 0 to 1. Unequal cell counts stretch it, into streaks for brushed metal.
 class FractalNoise {
 public:
-    FractalNoise(std::uint32_t seed, std::int32_t baseCells, std::int32_t octaves, std::int32_t imageWidth,
-                 std::int32_t imageHeight);
+    FractalNoise(std::uint32_t seed, std::int32_t cellsX, std::int32_t cellsY, std::int32_t octaves,
+                 std::int32_t imageWidth, std::int32_t imageHeight);
     float at(float x, float y) const;
 
 private:
@@ -102,8 +103,9 @@ using Ramp = std::span<const std::uint8_t>;
 // The ramp colour for value 0 (darkest) to 1 (lightest), clamped.
 std::uint8_t rampShade(Ramp ramp, float value);
 // As rampShade, with a 4x4 ordered dither between neighbouring ramp colours, so that
-// gradients stay smooth with few colours.
-std::uint8_t rampShadeDithered(Ramp ramp, float value, std::int32_t x, std::int32_t y);
+// gradients stay smooth with few colours; amount 1 dithers across a whole ramp step,
+// less keeps more texels at one colour.
+std::uint8_t rampShadeDithered(Ramp ramp, float value, std::int32_t x, std::int32_t y, float amount = 1.0f);
 
 float clamp01(float value);
 float smoothStep(float edge0, float edge1, float value);

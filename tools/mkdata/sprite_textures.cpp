@@ -11,7 +11,7 @@ namespace {
 constexpr std::int32_t kSize = 64;
 
 constexpr std::uint8_t kSkinRamp[] = {RedDark, FleshDark, Flesh, FleshLight};
-constexpr std::uint8_t kGloveRamp[] = {Grey7, BrownDark, Brown, Tan};
+constexpr std::uint8_t kGloveRamp[] = {BrownDark, Brown, Tan};
 constexpr std::uint8_t kGunRamp[] = {Grey7, Grey6, Grey5, Grey4, Grey3, Grey2};
 constexpr std::uint8_t kShroudRamp[] = {Grey6, SteelDark, Steel, SteelLight, Grey1};
 
@@ -61,20 +61,8 @@ struct Part {
     }
 };
 
-// Paints the parts in order, later ones in front, then rings the figure with `outline`.
-void paintFigure(Image& image, const std::vector<Part>& parts, std::uint8_t outline) {
-    for (std::int32_t y = 0; y < image.height(); ++y) {
-        for (std::int32_t x = 0; x < image.width(); ++x) {
-            const float px = static_cast<float>(x) + 0.5f;
-            const float py = static_cast<float>(y) + 0.5f;
-            for (const Part& part : parts) {
-                const float light = part.lightAt(px, py);
-                if (light >= 0.0f) {
-                    image.set(x, y, rampShadeDithered(part.ramp, light + part.brightness, x, y));
-                }
-            }
-        }
-    }
+// Rings the figure with `outline`: every opaque texel beside a transparent one.
+void outlineFigure(Image& image, std::uint8_t outline) {
     Image ring = image;
     for (std::int32_t y = 0; y < image.height(); ++y) {
         for (std::int32_t x = 0; x < image.width(); ++x) {
@@ -91,6 +79,51 @@ void paintFigure(Image& image, const std::vector<Part>& parts, std::uint8_t outl
         }
     }
     image = ring;
+}
+
+// Paints the parts in order, later ones in front, dithering their light by `dither`.
+void paintParts(Image& image, const std::vector<Part>& parts, float dither = 1.0f) {
+    for (std::int32_t y = 0; y < image.height(); ++y) {
+        for (std::int32_t x = 0; x < image.width(); ++x) {
+            const float px = static_cast<float>(x) + 0.5f;
+            const float py = static_cast<float>(y) + 0.5f;
+            for (const Part& part : parts) {
+                const float light = part.lightAt(px, py);
+                if (light >= 0.0f) {
+                    image.set(x, y, rampShadeDithered(part.ramp, light + part.brightness, x, y, dither));
+                }
+            }
+        }
+    }
+}
+
+void paintFigure(Image& image, const std::vector<Part>& parts, std::uint8_t outline) {
+    paintParts(image, parts);
+    outlineFigure(image, outline);
+}
+
+// A block seen from behind that narrows toward the far end (the top rows): rows y0 to
+// y1 - 1, half width halfTop at the top and halfBottom at the bottom, shaded as a
+// surface that curves across its width (roundness 1 a full cylinder, 0 flat).
+void taperedBlock(Image& image, std::int32_t y0, std::int32_t y1, float halfTop, float halfBottom, Ramp ramp,
+                  float roundness, float brightness) {
+    for (std::int32_t y = y0; y < y1; ++y) {
+        const float t = (static_cast<float>(y - y0) + 0.5f) / static_cast<float>(y1 - y0);
+        const float half = halfTop + (halfBottom - halfTop) * t;
+        for (std::int32_t x = 0; x < image.width(); ++x) {
+            const float u = (static_cast<float>(x) + 0.5f - 32.0f) / half;
+            if (u >= -1.0f && u <= 1.0f) {
+                const float light = domeLight(u * roundness * 0.95f, -0.3f) + brightness;
+                image.set(x, y, rampShadeDithered(ramp, light, x, y, 0.7f));
+            }
+        }
+    }
+}
+
+// Half width of a tapered block at row y, for details painted onto it.
+float halfWidthAt(std::int32_t y, std::int32_t y0, std::int32_t y1, float halfTop, float halfBottom) {
+    const float t = (static_cast<float>(y - y0) + 0.5f) / static_cast<float>(y1 - y0);
+    return halfTop + (halfBottom - halfTop) * t;
 }
 
 // Three hooked claws hanging from (x, y), spread toward `side` (-1 left, +1 right).
@@ -211,48 +244,101 @@ Image paintCorpse() {
     return image;
 }
 
+// The receiver seen from behind: a flat top face between two sloping side faces, all
+// narrowing toward the muzzle; light comes from the upper left.
+void receiver(Image& image, std::int32_t y0, std::int32_t y1, float halfTop, float halfBottom) {
+    for (std::int32_t y = y0; y < y1; ++y) {
+        const float half = halfWidthAt(y, y0, y1, halfTop, halfBottom);
+        for (std::int32_t x = 0; x < image.width(); ++x) {
+            const float u = (static_cast<float>(x) + 0.5f - 32.0f) / half;
+            if (u < -1.0f || u > 1.0f) {
+                continue;
+            }
+            if (u < -0.55f || u > 0.55f) {
+                image.set(x, y, u < 0.0f ? Grey4 : Grey6);
+                continue;
+            }
+            image.set(x, y, rampShadeDithered(kGunRamp, 0.75f - 0.25f * u, x, y, 0.6f));
+        }
+    }
+}
+
 Image paintGun(bool firing) {
     Image image(kSize, kSize);
-    const std::vector<Part> gun = {
-        // The gloved hands first, gripping from both sides below.
-        Part::ellipse(15.0f, 55.0f, 11.0f, 10.0f, kGloveRamp),
-        Part::ellipse(49.0f, 55.0f, 11.0f, 10.0f, kGloveRamp, -0.08f),
-        // Receiver, then the barrel shroud reaching forward into the picture.
-        Part::capsule(32.0f, 44.0f, 32.0f, 64.0f, 11.0f, 15.0f, kGunRamp, 0.05f),
-        Part::capsule(32.0f, 11.0f, 32.0f, 44.0f, 6.0f, 10.0f, kShroudRamp),
-        // Thumbs wrapped over the receiver.
-        Part::capsule(18.0f, 50.0f, 26.0f, 46.0f, 3.5f, 3.0f, kGloveRamp, 0.1f),
-        Part::capsule(46.0f, 50.0f, 38.0f, 46.0f, 3.5f, 3.0f, kGloveRamp, 0.0f),
+    constexpr std::int32_t kReceiverTop = 20;
+    constexpr std::int32_t kReceiverEnd = 45;
+    constexpr float kHalfTop = 8.5f;
+    constexpr float kHalfBottom = 15.0f;
+    taperedBlock(image, 4, 21, 3.5f, 5.0f, kShroudRamp, 1.0f, 0.0f);
+    receiver(image, kReceiverTop, kReceiverEnd, kHalfTop, kHalfBottom);
+    // The back plate, facing the eye, and the grip below it.
+    image.fillRect(17, 45, 47, 54, Grey5);
+    image.fillRect(17, 45, 47, 46, Grey3);
+    image.fillRect(17, 53, 47, 54, Grey6);
+    taperedBlock(image, 54, kSize, 5.5f, 6.0f, kGunRamp, 1.0f, -0.3f);
+    // Two gloved fists closed round the grip, thumbs laid forward along the sides.
+    std::vector<Part> hands = {
+        Part::ellipse(15.0f, 57.0f, 7.0f, 7.5f, kGloveRamp, -0.1f),
+        Part::ellipse(49.0f, 57.0f, 7.0f, 7.5f, kGloveRamp, -0.15f),
     };
-    paintFigure(image, gun, Grey7);
-    // Energy coils around the shroud and the cell on the receiver.
-    for (const std::int32_t y : {18, 25, 32}) {
-        const std::int32_t half = 6 + (y - 11) / 8;
-        image.fillRect(32 - half + 1, y, 32 + half - 1, y + 2, BlueDark);
-        image.fillRect(32 - half + 2, y, 32 + half - 2, y + 1, BlueBright);
+    for (std::int32_t k = 0; k < 4; ++k) {
+        const float y = 50.0f + 3.8f * static_cast<float>(k);
+        hands.push_back(Part::ellipse(23.5f, y, 7.0f, 2.3f, kGloveRamp, 0.1f));
+        hands.push_back(Part::ellipse(40.5f, y, 7.0f, 2.3f, kGloveRamp, 0.0f));
     }
-    image.fillRect(29, 52, 36, 62, BlueDark);
-    image.fillRect(30, 53, 35, 61, firing ? White : Blue);
-    image.fillRect(31, 54, 33, 60, BlueBright);
-    // The muzzle opening.
-    image.fillEllipse(32.0f, 10.5f, 5.0f, 2.6f, Grey5);
-    image.fillEllipse(32.0f, 10.5f, 3.5f, 1.6f, firing ? LightYellow : Grey7);
+    hands.push_back(Part::capsule(14.0f, 51.0f, 19.0f, 39.0f, 3.0f, 2.3f, kGloveRamp, 0.15f));
+    hands.push_back(Part::capsule(50.0f, 51.0f, 45.0f, 39.0f, 3.0f, 2.3f, kGloveRamp, 0.05f));
+    paintParts(image, hands, 0.5f);
+    outlineFigure(image, Grey7);
+    for (std::int32_t k = 1; k < 4; ++k) {
+        const std::int32_t y = 48 + (38 * k) / 10;
+        image.fillRect(18, y, 30, y + 1, BrownDark);
+        image.fillRect(34, y, 46, y + 1, BrownDark);
+    }
+    // Energy channels along the receiver's edges and its sights.
+    for (std::int32_t y = kReceiverTop + 1; y < kReceiverEnd; ++y) {
+        const std::int32_t inset = static_cast<std::int32_t>(
+            halfWidthAt(y, kReceiverTop, kReceiverEnd, kHalfTop, kHalfBottom) * 0.55f);
+        image.set(32 - inset, y, firing ? White : BlueBright);
+        image.set(31 + inset, y, Blue);
+    }
+    image.fillRect(31, 21, 33, 44, Grey2);
+    image.fillRect(33, 21, 34, 44, Grey5);
+    image.fillRect(27, 40, 30, 45, Grey7);
+    image.fillRect(34, 40, 37, 45, Grey7);
+    image.fillRect(27, 40, 28, 45, Grey4);
+    image.fillRect(34, 40, 35, 45, Grey4);
+    // Cooling rings on the barrel.
+    for (const std::int32_t y : {9, 13, 17}) {
+        const std::int32_t half = static_cast<std::int32_t>(halfWidthAt(y, 4, 21, 3.5f, 5.0f));
+        image.fillRect(32 - half, y, 32 + half, y + 1, BlueDark);
+        image.fillRect(32 - half + 1, y, 32 + half - 1, y + 1, firing ? White : BlueBright);
+    }
+    // Charge read-out on the back plate: three bars, the last spent while firing.
+    image.fillRect(25, 46, 39, 53, Grey7);
+    image.fillRect(26, 47, 38, 52, BlueDark);
+    for (std::int32_t bar = 0; bar < 3; ++bar) {
+        image.fillRect(27 + bar * 4, 48, 30 + bar * 4, 51, firing && bar == 2 ? GreenDark : GreenBright);
+    }
+    // The muzzle.
+    image.fillEllipse(32.0f, 5.5f, 4.5f, 2.3f, Grey2);
+    image.fillEllipse(32.0f, 5.5f, 3.0f, 1.4f, firing ? LightYellow : Grey7);
     if (firing) {
         // A burst of flame from the muzzle: rays, then hotter cores.
-        image.fillEllipse(32.0f, 6.0f, 4.5f, 6.5f, Orange);
-        image.fillEllipse(32.0f, 8.0f, 14.0f, 3.0f, Orange);
-        image.drawLine(21, 0, 28, 6, Orange);
-        image.drawLine(43, 0, 36, 6, Orange);
-        image.drawLine(22, 0, 29, 6, Yellow);
-        image.drawLine(42, 0, 35, 6, Yellow);
-        image.fillEllipse(32.0f, 7.0f, 9.0f, 2.5f, Yellow);
-        image.fillEllipse(32.0f, 6.0f, 3.0f, 5.0f, Yellow);
-        image.fillEllipse(32.0f, 7.5f, 4.5f, 2.0f, LightYellow);
-        image.fillEllipse(32.0f, 7.5f, 2.0f, 1.5f, White);
-        for (std::int32_t y = 12; y < 22; ++y) {
-            image.recolour(22, y, 42, y + 1, SteelLight, LightYellow);
-            image.recolour(22, y, 42, y + 1, Grey1, White);
-        }
+        image.fillEllipse(32.0f, 4.0f, 5.0f, 5.0f, Orange);
+        image.fillEllipse(32.0f, 4.5f, 15.0f, 2.5f, Orange);
+        image.drawLine(20, 0, 28, 4, Orange);
+        image.drawLine(44, 0, 36, 4, Orange);
+        image.drawLine(21, 0, 29, 4, Yellow);
+        image.drawLine(43, 0, 35, 4, Yellow);
+        image.fillEllipse(32.0f, 4.5f, 10.0f, 1.8f, Yellow);
+        image.fillEllipse(32.0f, 4.0f, 3.5f, 4.0f, Yellow);
+        image.fillEllipse(32.0f, 4.5f, 5.0f, 1.6f, LightYellow);
+        image.fillEllipse(32.0f, 4.5f, 2.0f, 1.2f, White);
+        // The flash lights the barrel.
+        image.recolour(20, 6, 44, 22, SteelLight, LightYellow);
+        image.recolour(20, 6, 44, 22, Grey1, White);
+        image.recolour(20, 6, 44, 22, Steel, Tan);
     }
     return image;
 }

@@ -8,12 +8,33 @@ namespace {
 constexpr std::int32_t kSize = 64;
 
 constexpr std::uint8_t kConcreteRamp[] = {Grey4, ConcreteDark, Concrete, ConcreteLight};
-constexpr std::uint8_t kPaintRamp[] = {SteelDark, Steel, SteelLight};
-constexpr std::uint8_t kSteelRamp[] = {Grey5, SteelDark, Steel, SteelLight, Grey1};
-constexpr std::uint8_t kGreyRamp[] = {Grey6, Grey5, Grey4, Grey3, Grey2, Grey1};
-constexpr std::uint8_t kTileRamp[] = {Grey4, Grey3, Grey2, Grey1};
-constexpr std::uint8_t kTileDarkRamp[] = {Grey5, SteelDark, Steel, SteelLight};
+constexpr std::uint8_t kPaintedBlockRamp[] = {Grey5, SteelDark, Steel, SteelLight};
+constexpr std::uint8_t kBrushedRamp[] = {SteelDark, Steel, SteelLight};
+constexpr std::uint8_t kDoorRamp[] = {SteelDark, Steel, SteelLight, Grey1};
+constexpr std::uint8_t kLightTileRamp[] = {Grey3, Grey2, Grey1};
+constexpr std::uint8_t kDarkTileRamp[] = {SteelDark, Grey4, Steel};
 constexpr std::uint8_t kCeilingRamp[] = {Grey3, Grey2, Grey1};
+
+// A worn surface: a ramp colour per texel from a base value and smooth noise, with some
+// ordered dither to soften the borders between colours. Little dither keeps surfaces
+// calm in the distance, where single texels shimmer.
+struct Grain {
+    Ramp ramp;
+    float base;
+    float strength;
+    float dither;
+};
+
+void grain(Image& image, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
+           const Grain& look, const FractalNoise& noise) {
+    for (std::int32_t y = y0; y < y1; ++y) {
+        for (std::int32_t x = x0; x < x1; ++x) {
+            const float wobble = noise.at(static_cast<float>(x), static_cast<float>(y)) - 0.5f;
+            image.set(x, y,
+                      rampShadeDithered(look.ramp, look.base + wobble * look.strength, x, y, look.dither));
+        }
+    }
+}
 
 // A raised edge: light along the top and left, shadow along the bottom and right.
 void bevel(Image& image, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
@@ -27,43 +48,24 @@ void bevel(Image& image, std::int32_t x0, std::int32_t y0, std::int32_t x1, std:
 // A domed rivet head, 2 x 2, lit from the top left.
 void rivet(Image& image, std::int32_t x, std::int32_t y) {
     image.setWrapped(x, y, Grey1);
-    image.setWrapped(x + 1, y, Steel);
+    image.setWrapped(x + 1, y, SteelLight);
     image.setWrapped(x, y + 1, Steel);
     image.setWrapped(x + 1, y + 1, Grey6);
 }
 
-// Diagonal warning stripes in the rectangle, `width` texels per stripe, repeating
-// every 2 * width texels along x so that they meet across a 64-texel seam.
+// Diagonal warning stripes, `width` texels each; the pattern repeats every
+// 2 * width texels, so stripes meet across a 64-texel seam.
 void hazardStripes(Image& image, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
                    std::int32_t width, std::uint8_t colour, std::uint8_t gap) {
     for (std::int32_t y = y0; y < y1; ++y) {
         for (std::int32_t x = x0; x < x1; ++x) {
-            const std::int32_t diagonal = (x + y) % (2 * width);
-            image.set(x, y, diagonal < width ? colour : gap);
+            image.set(x, y, (x + y) % (2 * width) < width ? colour : gap);
         }
     }
 }
 
-// Sprinkles `count` single texels of `colour` at random places.
-void speckle(Image& image, Rng& rng, std::int32_t count, std::uint8_t colour) {
-    for (std::int32_t i = 0; i < count; ++i) {
-        image.set(rng.range(0, image.width() - 1), rng.range(0, image.height() - 1), colour);
-    }
-}
-
-// Grainy surface: a ramp colour per texel from a base value, noise and dither.
-void grain(Image& image, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, Ramp ramp,
-           float base, float strength, const FractalNoise& noise) {
-    for (std::int32_t y = y0; y < y1; ++y) {
-        for (std::int32_t x = x0; x < x1; ++x) {
-            const float value =
-                base + (noise.at(static_cast<float>(x), static_cast<float>(y)) - 0.5f) * strength;
-            image.set(x, y, rampShadeDithered(ramp, value, x, y));
-        }
-    }
-}
-
-// The door's marking colours: the band across its middle and its warning stripes.
+// The marking colours of a door: the band across its middle, its warning stripes and
+// its jamb lamps.
 struct DoorColours {
     std::uint8_t band;
     std::uint8_t bandLight;
@@ -84,28 +86,31 @@ DoorColours doorColours(DoorMarking marking) {
     return {SteelLight, Grey1, Steel, Yellow, Orange};
 }
 
-// A padlock, closed or open, 10 wide and 11 high, with its top-left at (x, y).
-void padlock(Image& image, std::int32_t x, std::int32_t y, bool open, std::uint8_t ink) {
-    const std::int32_t shackleX = open ? x + 4 : x + 2;
-    image.fillRect(shackleX, y, shackleX + 6, y + 1, ink);
-    image.fillRect(shackleX, y, shackleX + 1, y + 5, ink);
-    image.fillRect(shackleX + 5, y, shackleX + 6, open ? y + 3 : y + 5, ink);
+// A padlock, 10 wide and 11 high, top-left at (x, y); open, its shackle swings aside.
+void padlock(Image& image, std::int32_t x, std::int32_t y, bool open, std::uint8_t ink,
+             std::uint8_t keyhole) {
+    const std::int32_t shackle = open ? x + 5 : x + 2;
+    image.fillRect(shackle, y, shackle + 6, y + 1, ink);
+    image.fillRect(shackle, y, shackle + 1, y + (open ? 3 : 5), ink);
+    image.fillRect(shackle + 5, y, shackle + 6, y + 5, ink);
     image.fillRect(x, y + 5, x + 10, y + 11, ink);
+    image.fillRect(x + 4, y + 7, x + 6, y + 10, keyhole);
 }
 
 } // namespace
 
 Image paintConcreteWall() {
     Image image(kSize, kSize);
-    const FractalNoise noise(0xC0C0u, 8, 3, kSize, kSize);
+    const FractalNoise noise(0xC0C0u, 8, 8, 2, kSize, kSize);
     Rng rng(0x5EEDu);
     // Running bond of cast blocks, 32 x 16, every other course shifted by half a block.
     constexpr std::int32_t kBlockWidth = 32;
     constexpr std::int32_t kCourse = 16;
+    constexpr std::int32_t kPaintedFrom = 44;
     float tone[4][2];
     for (auto& course : tone) {
         for (float& block : course) {
-            block = (rng.unit() - 0.5f) * 0.16f;
+            block = (rng.unit() - 0.5f) * 0.2f;
         }
     }
     for (std::int32_t y = 0; y < kSize; ++y) {
@@ -115,54 +120,51 @@ Image paintConcreteWall() {
             const std::int32_t bx = (x + shift) % kSize;
             const std::int32_t lx = bx % kBlockWidth;
             const std::int32_t ly = y % kCourse;
-            float value = 0.52f + tone[course][bx / kBlockWidth] +
-                          (noise.at(static_cast<float>(x), static_cast<float>(y)) - 0.5f) * 0.7f;
-            if (ly == 0 || lx == 0) {
-                value += 0.28f;
-            } else if (ly == kCourse - 2 || lx == kBlockWidth - 2) {
-                value -= 0.22f;
-            }
-            image.set(x, y, rampShadeDithered(kConcreteRamp, value, x, y));
             if (ly == kCourse - 1 || lx == kBlockWidth - 1) {
-                image.set(x, y, Grey5);
+                image.set(x, y, y >= kPaintedFrom ? Grey6 : Grey5);
+                continue;
             }
+            float value = 0.55f + tone[course][bx / kBlockWidth] +
+                          (noise.at(static_cast<float>(x), static_cast<float>(y)) - 0.5f) * 0.42f;
+            if (ly == 0 || lx == 0) {
+                value += 0.3f;
+            } else if (ly == kCourse - 2 || lx == kBlockWidth - 2) {
+                value -= 0.3f;
+            }
+            // The lower blocks are painted, the way corridors are kept clean at kick height.
+            const Ramp ramp = y >= kPaintedFrom ? Ramp(kPaintedBlockRamp) : Ramp(kConcreteRamp);
+            image.set(x, y, rampShadeDithered(ramp, value, x, y, 0.5f));
         }
     }
-    for (std::int32_t i = 0; i < 70; ++i) {
+    // Pits and chips in the raw concrete.
+    for (std::int32_t i = 0; i < 36; ++i) {
         const std::int32_t x = rng.range(0, kSize - 1);
-        const std::int32_t y = rng.range(0, kSize - 1);
+        const std::int32_t y = rng.range(0, kPaintedFrom - 5);
         if (image.at(x, y) != Grey5) {
-            image.set(x, y, rng.chance(0.7f) ? ConcreteDark : Grey4);
+            image.set(x, y, Grey4);
+            image.set(x + 1, y, ConcreteLight);
         }
     }
-    // A painted safety line along the wall at waist height, the blocks below it painted.
-    for (std::int32_t y = 40; y < kSize; ++y) {
-        for (std::int32_t x = 0; x < kSize; ++x) {
-            const std::uint8_t texel = image.at(x, y);
-            if (y < 44) {
-                image.set(x, y, y == 40 ? BlueBright : (y == 43 ? BlueDark : Blue));
-            } else if (texel == Grey5) {
-                image.set(x, y, Grey6);
-            } else {
-                image.set(x, y,
-                          texel == ConcreteLight ? SteelLight : (texel == Concrete ? Steel : SteelDark));
-            }
-        }
-    }
+    // A painted safety line at waist height.
+    image.fillRect(0, 38, kSize, 39, BlueBright);
+    image.fillRect(0, 39, kSize, 42, Blue);
+    image.fillRect(0, 42, kSize, 43, BlueDark);
     return image;
 }
 
 Image paintMetalWall() {
     Image image(kSize, kSize);
-    const FractalNoise noise(0x3E7Au, 4, 3, kSize, kSize);
-    grain(image, 0, 0, kSize, kSize, kSteelRamp, 0.5f, 0.45f, noise);
-    // Two panels side by side, each split into a tall upper plate and a kick plate.
+    // Brushed steel: long streaks along x, hardly any across.
+    const FractalNoise streaks(0x3E7Au, 2, 16, 2, kSize, kSize);
+    grain(image, 0, 0, kSize, kSize, Grain{kBrushedRamp, 0.52f, 0.6f, 0.4f}, streaks);
+    // Two panels side by side, each a tall plate over a kick plate.
     for (std::int32_t panel = 0; panel < 2; ++panel) {
         const std::int32_t x0 = panel * 32;
         bevel(image, x0, 0, x0 + 32, 44, Grey1, SteelDark);
         bevel(image, x0, 44, x0 + 32, kSize, Grey1, SteelDark);
         image.fillRect(x0 + 31, 0, x0 + 32, kSize, Grey6);
         image.fillRect(x0, 43, x0 + 32, 44, Grey6);
+        image.fillRect(x0, kSize - 1, x0 + 32, kSize, Grey6);
         for (std::int32_t y = 3; y < 42; y += 9) {
             rivet(image, x0 + 2, y);
             rivet(image, x0 + 28, y);
@@ -172,42 +174,39 @@ Image paintMetalWall() {
         rivet(image, x0 + 2, 59);
         rivet(image, x0 + 28, 59);
         // Louvred vent on the kick plate.
+        image.fillRect(x0 + 7, 48, x0 + 25, 60, Grey5);
         for (std::int32_t y = 49; y < 59; y += 3) {
-            image.fillRect(x0 + 8, y, x0 + 24, y + 1, Grey6);
-            image.fillRect(x0 + 8, y + 1, x0 + 24, y + 2, SteelLight);
+            image.fillRect(x0 + 8, y, x0 + 24, y + 1, Grey7);
+            image.fillRect(x0 + 8, y + 1, x0 + 24, y + 2, Steel);
         }
     }
-    // Conduit running along the wall.
-    for (std::int32_t x = 0; x < kSize; ++x) {
-        image.set(x, 12, Grey2);
-        image.set(x, 13, Grey3);
-        image.set(x, 14, Grey4);
-        image.set(x, 15, Grey5);
-        image.set(x, 16, Grey6);
+    // A conduit running along the wall, clamped to each panel.
+    const std::uint8_t pipe[] = {Grey1, Grey2, Grey3, Grey4, Grey5, Grey6};
+    for (std::int32_t i = 0; i < 6; ++i) {
+        image.fillRect(0, 11 + i, kSize, 12 + i, pipe[i]);
     }
     for (std::int32_t x = 14; x < kSize; x += 32) {
-        image.fillRect(x, 11, x + 3, 18, SteelDark);
-        image.fillRect(x, 11, x + 1, 18, SteelLight);
+        image.fillRect(x, 10, x + 3, 18, SteelDark);
+        image.fillRect(x, 10, x + 1, 18, SteelLight);
     }
     return image;
 }
 
 Image paintFloorTiles() {
     Image image(kSize, kSize);
-    const FractalNoise noise(0xF100u, 4, 3, kSize, kSize);
+    const FractalNoise noise(0xF100u, 4, 4, 2, kSize, kSize);
     Rng rng(0xF1A7u);
-    // Four 32 x 32 tiles in a checker of two vinyl tones, flecked like terrazzo.
+    // Four 32 x 32 vinyl tiles in a checker of two tones, lightly flecked.
     for (std::int32_t tile = 0; tile < 4; ++tile) {
         const std::int32_t x0 = (tile % 2) * 32;
         const std::int32_t y0 = (tile / 2) * 32;
         const bool dark = (tile % 2) != (tile / 2);
-        grain(image, x0, y0, x0 + 32, y0 + 32, dark ? Ramp(kTileDarkRamp) : Ramp(kTileRamp), 0.5f, 0.5f,
-              noise);
-        for (std::int32_t i = 0; i < 40; ++i) {
-            image.set(x0 + rng.range(1, 30), y0 + rng.range(1, 30),
-                      rng.chance(0.5f) ? Grey5 : (dark ? SteelLight : White));
+        const Grain look{dark ? Ramp(kDarkTileRamp) : Ramp(kLightTileRamp), 0.5f, 0.5f, 0.6f};
+        grain(image, x0, y0, x0 + 32, y0 + 32, look, noise);
+        for (std::int32_t i = 0; i < 14; ++i) {
+            image.set(x0 + rng.range(2, 29), y0 + rng.range(2, 29), dark ? SteelLight : Grey4);
         }
-        bevel(image, x0, y0, x0 + 32, y0 + 32, dark ? SteelLight : Grey1, Grey5);
+        bevel(image, x0, y0, x0 + 32, y0 + 32, dark ? Steel : White, dark ? Grey5 : Grey3);
         image.fillRect(x0 + 31, y0, x0 + 32, y0 + 32, Grey6);
         image.fillRect(x0, y0 + 31, x0 + 32, y0 + 32, Grey6);
     }
@@ -216,17 +215,20 @@ Image paintFloorTiles() {
 
 Image paintCeilingPanels() {
     Image image(kSize, kSize);
-    const FractalNoise noise(0xCE11u, 8, 2, kSize, kSize);
+    const FractalNoise noise(0xCE11u, 8, 8, 2, kSize, kSize);
     Rng rng(0xACEDu);
-    grain(image, 0, 0, kSize, kSize, kCeilingRamp, 0.55f, 0.4f, noise);
-    speckle(image, rng, 160, Grey3);
+    grain(image, 0, 0, kSize, kSize, Grain{kCeilingRamp, 0.6f, 0.4f, 0.5f}, noise);
+    // Acoustic tiles are pitted.
+    for (std::int32_t i = 0; i < 90; ++i) {
+        image.set(rng.range(0, kSize - 1), rng.range(0, kSize - 1), Grey3);
+    }
     // The grid of T-bars the panels rest in, along the square's edges and across its middle.
     image.fillRect(0, 0, kSize, 1, SteelDark);
     image.fillRect(0, kSize - 1, kSize, kSize, SteelDark);
     image.fillRect(0, 0, 1, kSize, SteelDark);
     image.fillRect(kSize - 1, 0, kSize, kSize, SteelDark);
-    image.fillRect(0, 1, kSize, 2, Grey4);
-    image.fillRect(1, 0, 2, kSize, Grey4);
+    image.fillRect(1, 1, kSize - 1, 2, Grey4);
+    image.fillRect(1, 1, 2, kSize - 1, Grey4);
     image.fillRect(31, 0, 33, kSize, SteelDark);
     // One light panel in the middle of every square.
     image.fillRect(14, 18, 50, 46, Grey4);
@@ -242,8 +244,8 @@ Image paintCeilingPanels() {
 Image paintDoor(DoorMarking marking) {
     const DoorColours colours = doorColours(marking);
     Image image(kSize, kSize);
-    const FractalNoise noise(0xD00Du, 4, 3, kSize, kSize);
-    grain(image, 0, 0, kSize, kSize, kPaintRamp, 0.55f, 0.45f, noise);
+    const FractalNoise streaks(0xD00Du, 2, 16, 2, kSize, kSize);
+    grain(image, 0, 0, kSize, kSize, Grain{kDoorRamp, 0.55f, 0.5f, 0.4f}, streaks);
     // Jamb rails on both edges and the header.
     image.fillRect(0, 0, 4, kSize, SteelDark);
     image.fillRect(kSize - 4, 0, kSize, kSize, SteelDark);
@@ -260,7 +262,7 @@ Image paintDoor(DoorMarking marking) {
         image.set(32 + i, 18 - i, Blue);
     }
     bevel(image, 20, 7, 44, 21, SteelDark, Grey1);
-    // Marking band with its pictogram: a plain number plate, or a padlock.
+    // Marking band with its pictogram: a plain plate, or a padlock shut or open.
     image.fillRect(4, 26, kSize - 4, 38, colours.band);
     image.fillRect(4, 26, kSize - 4, 27, colours.bandLight);
     image.fillRect(4, 37, kSize - 4, 38, colours.bandDark);
@@ -270,9 +272,7 @@ Image paintDoor(DoorMarking marking) {
         image.fillRect(29, 31, 35, 33, Grey5);
     } else {
         image.fillRect(25, 27, 39, 37, colours.bandDark);
-        padlock(image, 27, 27, marking == DoorMarking::Unlocked, White);
-        image.set(32, 34, colours.bandDark);
-        image.set(32, 35, colours.bandDark);
+        padlock(image, 27, 26, marking == DoorMarking::Unlocked, White, colours.bandDark);
     }
     // Kick plate: warning stripes between two rails, then the rubber seal.
     image.fillRect(4, 44, kSize - 4, 46, Grey6);
@@ -280,41 +280,38 @@ Image paintDoor(DoorMarking marking) {
     image.fillRect(4, 58, kSize - 4, 60, Grey6);
     image.fillRect(4, 60, kSize - 4, 62, Grey5);
     image.fillRect(0, 62, kSize, kSize, Grey7);
-    // Indicator lamps on the jambs, at the height where an opening door still shows them.
+    // Lamps on the jambs, low enough to show while the door is still opening.
     for (const std::int32_t x : {0, kSize - 4}) {
-        image.fillRect(x, 48, x + 4, 54, Grey7);
-        image.fillRect(x + 1, 49, x + 3, 53, colours.lamp);
+        image.fillRect(x, 47, x + 4, 55, Grey7);
+        image.fillRect(x + 1, 48, x + 3, 54, colours.lamp);
     }
     return image;
 }
 
 Image paintSwitch(bool on) {
     Image image = paintMetalWall();
+    const std::uint8_t lit = on ? GreenBright : RedBright;
+    const std::uint8_t mid = on ? Green : Red;
+    const std::uint8_t dark = on ? GreenDark : RedDark;
     // The housing, framed with warning stripes.
     hazardStripes(image, 12, 6, 52, 58, 4, Yellow, Grey7);
     image.fillRect(16, 10, 48, 54, Grey6);
     bevel(image, 16, 10, 48, 54, Grey4, Grey7);
     // Status lamp across the top: red while off, green once thrown.
     image.fillRect(19, 13, 45, 22, Grey7);
-    image.fillRect(20, 14, 44, 21, on ? GreenBright : RedBright);
+    image.fillRect(20, 14, 44, 21, lit);
     image.fillRect(21, 15, 43, 16, White);
-    image.fillRect(20, 20, 44, 21, on ? Green : Red);
-    if (on) {
-        image.fillRect(20, 14, 44, 21, GreenBright);
-        image.fillRect(21, 15, 43, 16, White);
-        image.fillRect(20, 20, 44, 21, Green);
-    }
-    // The lever slot and its handle, down while off and up once thrown.
+    image.fillRect(20, 20, 44, 21, mid);
+    // The lever in its slot: down while off, up once thrown.
     image.fillRect(29, 25, 35, 51, Grey7);
     image.fillRect(30, 26, 34, 50, Grey5);
     const std::int32_t knobTop = on ? 25 : 42;
     image.fillRect(26, 37, 38, 39, Grey3);
-    image.drawLine(32, 38, 32, knobTop + 4, Grey2);
-    image.drawLine(31, 38, 31, knobTop + 4, Grey3);
-    image.fillRect(24, knobTop, 40, knobTop + 8, on ? Green : Red);
-    image.fillRect(24, knobTop, 40, knobTop + 1, on ? GreenBright : RedBright);
-    image.fillRect(24, knobTop + 7, 40, knobTop + 8, on ? GreenDark : RedDark);
-    image.fillRect(26, knobTop + 2, 38, knobTop + 3, on ? GreenBright : RedBright);
+    image.fillRect(31, on ? knobTop + 4 : 38, 33, on ? 38 : knobTop + 4, Grey2);
+    image.fillRect(24, knobTop, 40, knobTop + 8, mid);
+    image.fillRect(24, knobTop, 40, knobTop + 1, lit);
+    image.fillRect(24, knobTop + 7, 40, knobTop + 8, dark);
+    image.fillRect(26, knobTop + 2, 38, knobTop + 3, lit);
     return image;
 }
 
