@@ -26,4 +26,7 @@ bool generateDataFolder(const std::filesystem::path& assets, const std::filesyst
 // A PNG of every texture through the game palette built from assets/palette.pal.
 bool writeTextureSheet(const std::filesystem::path& assets, const std::string& pngPath);
 
+// The 64 x 64 desktop icon: the creature on a dark panel, through the same palette.
+bool writeIcon(const std::filesystem::path& assets, const std::string& pngPath);
+
 } // namespace failsafe::mkdata
