@@ -102,14 +102,20 @@ void paintFigure(Image& image, const std::vector<Part>& parts, std::uint8_t outl
     outlineFigure(image, outline);
 }
 
+// Half width at row y of a block whose rows y0 to y1 - 1 taper from halfTop to
+// halfBottom.
+float halfWidthAt(std::int32_t y, std::int32_t y0, std::int32_t y1, float halfTop, float halfBottom) {
+    const float t = (static_cast<float>(y - y0) + 0.5f) / static_cast<float>(y1 - y0);
+    return halfTop + (halfBottom - halfTop) * t;
+}
+
 // A block seen from behind that narrows toward the far end (the top rows): rows y0 to
 // y1 - 1, half width halfTop at the top and halfBottom at the bottom, shaded as a
 // surface that curves across its width (roundness 1 a full cylinder, 0 flat).
 void taperedBlock(Image& image, std::int32_t y0, std::int32_t y1, float halfTop, float halfBottom, Ramp ramp,
                   float roundness, float brightness) {
     for (std::int32_t y = y0; y < y1; ++y) {
-        const float t = (static_cast<float>(y - y0) + 0.5f) / static_cast<float>(y1 - y0);
-        const float half = halfTop + (halfBottom - halfTop) * t;
+        const float half = halfWidthAt(y, y0, y1, halfTop, halfBottom);
         for (std::int32_t x = 0; x < image.width(); ++x) {
             const float u = (static_cast<float>(x) + 0.5f - 32.0f) / half;
             if (u >= -1.0f && u <= 1.0f) {
@@ -120,20 +126,14 @@ void taperedBlock(Image& image, std::int32_t y0, std::int32_t y1, float halfTop,
     }
 }
 
-// Half width of a tapered block at row y, for details painted onto it.
-float halfWidthAt(std::int32_t y, std::int32_t y0, std::int32_t y1, float halfTop, float halfBottom) {
-    const float t = (static_cast<float>(y - y0) + 0.5f) / static_cast<float>(y1 - y0);
-    return halfTop + (halfBottom - halfTop) * t;
-}
-
-// Three hooked claws hanging from (x, y), spread toward `side` (-1 left, +1 right).
-void claws(Image& image, std::int32_t x, std::int32_t y, std::int32_t side) {
-    for (std::int32_t i = 0; i < 3; ++i) {
-        const std::int32_t cx = x + (i - 1) * 2;
+// Three claws hanging from (x, y), the outer two splayed.
+void claws(Image& image, std::int32_t x, std::int32_t y) {
+    for (std::int32_t i = -1; i <= 1; ++i) {
+        const std::int32_t cx = x + i * 2;
         image.set(cx, y, Grey2);
         image.set(cx, y + 1, White);
-        image.set(cx + side * (i - 1 == 0 ? 0 : (i - 1)), y + 2, White);
-        image.set(cx + side * (i - 1), y + 3, Grey1);
+        image.set(cx + i, y + 2, White);
+        image.set(cx + i, y + 3, Grey1);
     }
 }
 
@@ -183,8 +183,8 @@ Image paintCreature() {
         image.set(x, 20, White);
         image.set(x + 1, 25, White);
     }
-    claws(image, 10, 50, -1);
-    claws(image, 54, 50, 1);
+    claws(image, 10, 50);
+    claws(image, 54, 50);
     return image;
 }
 
@@ -240,7 +240,7 @@ Image paintCorpse() {
     image.fillRect(9, 58, 14, 60, Grey7);
     image.set(10, 58, White);
     image.set(12, 58, White);
-    claws(image, 20, 42, -1);
+    claws(image, 20, 42);
     return image;
 }
 
