@@ -226,6 +226,7 @@ TEST(RayCast, IntersectCellReadsEachFaceItsOwnWay) {
         {"short of the face", {4.0f, 5.5f}, {4.9f, 5.5f}, false, {}, 0.0f},
         {"ending on the face", {4.0f, 5.5f}, {5.0f, 5.5f}, false, {}, 0.0f},
         {"starting inside", {5.5f, 5.5f}, {7.0f, 5.5f}, false, {}, 0.0f},
+        {"starting on the face", {5.0f, 5.5f}, {7.0f, 5.5f}, false, {}, 0.0f},
         {"passing beside", {4.0f, 6.5f}, {6.0f, 6.5f}, false, {}, 0.0f},
     };
     for (const FaceCase& c : cases) {
