@@ -3,10 +3,10 @@
 #include "world/world.h"
 
 #include <array>
+#include <cstdio>
 #include <deque>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -284,13 +284,14 @@ TEST_F(CommittedLevel, LoadsIntoTheWorldWithOneMonsterPerMonsterSquare) {
 TEST_F(CommittedLevel, DocumentedMissionRouteWalksStraightLegsOverOpenGround) {
     std::ifstream legend(std::string(FAILSAFE_SOURCE_DIR) + "/assets/level-legend.txt");
     ASSERT_TRUE(legend);
-    const std::regex waypoint(R"(^\s*\d+\.\s+\(\s*(\d+)\.5,\s*(\d+)\.5\))");
+    // Waypoint lines read " 7. (86.5,  6.5)  what to do there".
     std::vector<Square> route;
     std::string line;
     while (std::getline(legend, line)) {
-        std::smatch match;
-        if (std::regex_search(line, match, waypoint)) {
-            route.push_back({std::stoi(match[1]), std::stoi(match[2])});
+        std::int32_t number = 0;
+        Square square{};
+        if (std::sscanf(line.c_str(), " %d. (%d.5, %d.5)", &number, &square.x, &square.y) == 3) {
+            route.push_back(square);
         }
     }
     ASSERT_GE(route.size(), 3u);
