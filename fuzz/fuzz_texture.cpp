@@ -42,13 +42,13 @@ void checkColumnRuns(const Texture& texture, std::int32_t u) {
     check(list[entry] == texture.height, "runs list ends with the height");
 }
 
-void loadAndCheck(Texture& texture, const char* path, std::size_t fileSize, std::int32_t side) {
+bool loadAndCheck(Texture& texture, const char* path, std::size_t fileSize, std::int32_t side) {
     const bool loaded = texture.load(path, side, side);
     check(texture.width == side && texture.height == side, "size kept");
     const std::size_t needed = static_cast<std::size_t>(side) * static_cast<std::size_t>(side);
     if (fileSize < needed) {
         check(!loaded, "a short file is refused");
-        return;
+        return false;
     }
     bool fits = true;
     for (std::int32_t u = 0; u < side; ++u) {
@@ -56,11 +56,12 @@ void loadAndCheck(Texture& texture, const char* path, std::size_t fileSize, std:
     }
     check(loaded == fits, "refused exactly when a column's runs cannot fit");
     if (!loaded) {
-        return;
+        return false;
     }
     for (std::int32_t u = 0; u < side; ++u) {
         checkColumnRuns(texture, u);
     }
+    return true;
 }
 
 } // namespace
