@@ -152,6 +152,24 @@ kill -TERM "$game_pid"
 check "a termination signal ends the game with exit code 0" wait_game 2
 echo "   exit: $exit_code"
 
+# Installed into a prefix and started from elsewhere, the game finds its data there.
+build_dir=$(dirname "$(dirname "$game")")
+if cmake --install "$build_dir" --prefix "$work/prefix" >"$work/install.log" 2>&1; then
+    check "the install holds the game, its data, a desktop entry and an icon" test -x "$work/prefix/bin/failsafe" \
+        -a -f "$work/prefix/share/failsafe/data/map2.raw" -a -f "$work/prefix/share/applications/failsafe.desktop" \
+        -a -f "$work/prefix/share/icons/hicolor/64x64/apps/failsafe.png"
+    mkdir -p "$work/elsewhere"
+    (cd "$work/elsewhere" && exec "$work/prefix/bin/failsafe") >"$work/installed.out" 2>&1 &
+    game_pid=$!
+    sleep 2
+    shot installed
+    check "the installed game started from another folder shows the view" test "$(colours installed)" -gt 40
+    xdotool key F12
+    check "   ...and F12 ends it with exit code 0" wait_game 1
+else
+    check "cmake --install into a temporary prefix" false
+fi
+
 mkdir -p "$work/empty"
 (cd "$work/empty" && exec "$game") >"$work/nodata.out" 2>&1 &
 game_pid=$!
