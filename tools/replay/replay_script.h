@@ -61,6 +61,8 @@ public:
     std::int64_t frameCount() const { return frames; }
     std::string stateLine() const;
     const HeadlessPlatform& platform() const { return host; }
+    // The running game, for checks beyond the state line; null when it could not start.
+    const Game* currentGame() const { return game.get(); }
 
 private:
     void runFrames(std::int32_t count);

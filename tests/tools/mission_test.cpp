@@ -1,0 +1,238 @@
+// The committed mission script played on the committed level: every stage of the
+// mission is reached, and the whole run repeats to the byte.
+
+#include "render/renderer.h"
+#include "replay/replay_script.h"
+#include "support/fixtures.h"
+#include "world/data_files.h"
+#include "world/world.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace failsafe {
+namespace {
+
+const std::string kSourceDir = FAILSAFE_SOURCE_DIR;
+const std::string kMissionScript = kSourceDir + "/tests/replay/mission.txt";
+
+// The game as one shot line of the script saw it.
+struct Stage {
+    std::string stateLine;
+    std::int32_t selectedTab = -1;
+    bool lockedDoorsShowDoor3 = false;
+    bool lockedDoorOpening = false;
+    bool radioTypedOut = false;
+};
+
+struct MissionRun {
+    std::vector<std::string> stateLines;
+    std::map<std::string, Stage> stages; // by shot name
+    std::size_t lockedDoorCount = 0;
+    bool endedOnLastCommand = false;
+};
+
+std::map<std::string, std::string> fields(const std::string& line) {
+    std::map<std::string, std::string> result;
+    std::istringstream words(line);
+    std::string word;
+    while (words >> word) {
+        const std::size_t equals = word.find('=');
+        result[word.substr(0, equals)] = word.substr(equals + 1);
+    }
+    return result;
+}
+
+double figure(const std::string& line, const char* name) {
+    return std::strtod(fields(line).at(name).c_str(), nullptr);
+}
+
+std::vector<std::int32_t> lockedDoorCells(const World& world) {
+    std::vector<std::int32_t> cells;
+    for (std::int32_t i = 0; i < world.doorCount; ++i) {
+        if (world.doors[i].locked != 0) {
+            cells.push_back(world.doors[i].cellIndex);
+        }
+    }
+    return cells;
+}
+
+const DoorRecord* doorAt(const World& world, std::int32_t cellIndex) {
+    for (std::int32_t i = 0; i < world.doorCount; ++i) {
+        if (world.doors[i].cellIndex == cellIndex) {
+            return &world.doors[i];
+        }
+    }
+    return nullptr;
+}
+
+Stage stageOf(const ReplaySession& session, const std::vector<std::int32_t>& lockedCells) {
+    const Game& game = *session.currentGame();
+    const World& world = *game.world;
+    Stage stage;
+    stage.stateLine = session.stateLine();
+    stage.selectedTab = game.pdaView.selectedTab;
+    stage.lockedDoorsShowDoor3 = true;
+    for (const std::int32_t cell : lockedCells) {
+        const DoorRecord* door = doorAt(world, cell);
+        stage.lockedDoorsShowDoor3 =
+            stage.lockedDoorsShowDoor3 && door->locked == 0 && world.cellByIndex(cell).textureId == Door3;
+        stage.lockedDoorOpening = stage.lockedDoorOpening || world.cellByIndex(cell).doorClosure < 255.0f;
+    }
+    const char* radio = world.radioTexts[world.radioIndex].data();
+    stage.radioTypedOut = game.renderer->typeProgress == static_cast<float>(std::strlen(radio));
+    return stage;
+}
+
+std::vector<std::string> readLines(std::FILE* file) {
+    std::vector<std::string> lines;
+    std::rewind(file);
+    char buffer[1024];
+    while (std::fgets(buffer, sizeof buffer, file) != nullptr) {
+        std::string line(buffer);
+        if (!line.empty() && line.back() == '\n') {
+            line.pop_back();
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// Runs the script one command at a time, as the runner does, and notes the game at
+// every shot line.
+MissionRun runMission(const std::string& shotFolder) {
+    MissionRun run;
+    std::vector<ReplayCommand> commands;
+    std::string error;
+    if (!loadReplayScript(kMissionScript, commands, error)) {
+        ADD_FAILURE() << error;
+        return run;
+    }
+    ReplaySession session;
+    if (!session.start()) {
+        ADD_FAILURE() << "the game did not start from " << dataFolder();
+        return run;
+    }
+    const std::vector<std::int32_t> lockedCells = lockedDoorCells(*session.currentGame()->world);
+    run.lockedDoorCount = lockedCells.size();
+    ReplayOptions options;
+    options.shotFolder = shotFolder;
+    std::FILE* out = std::tmpfile();
+    for (std::size_t i = 0; i < commands.size() && !session.ended(); ++i) {
+        EXPECT_TRUE(session.execute(commands[i], options, out)) << "script line " << commands[i].line;
+        if (commands[i].op == ReplayOp::Shot) {
+            run.stages[commands[i].name] = stageOf(session, lockedCells);
+        }
+        run.endedOnLastCommand = session.ended() && i + 1 == commands.size();
+    }
+    run.stateLines = readLines(out);
+    std::fclose(out);
+    return run;
+}
+
+const std::vector<std::string> kShotNames = {
+    "mission-1-start",         "mission-2-power", "mission-3-security-door", "mission-4-vault",
+    "mission-5-self-destruct", "mission-6-fade",  "mission-7-radio",
+};
+
+class Mission : public testing::Test {
+protected:
+    void SetUp() override { setDataFolder(kSourceDir + "/data"); }
+    void TearDown() override { setDataFolder("data"); }
+
+    static const Stage& stage(const MissionRun& run, const std::string& name) {
+        const auto found = run.stages.find(name);
+        if (found == run.stages.end()) {
+            static const Stage missing;
+            ADD_FAILURE() << "the script has no shot " << name;
+            return missing;
+        }
+        return found->second;
+    }
+
+    test::TempDir dir;
+};
+
+// One test for all the stages, since each stage needs the whole run up to it and the
+// run takes seconds.
+TEST_F(Mission, ReachesEveryStageFromPowerToSelfDestructAndEndsOnF12) {
+    const MissionRun run = runMission("");
+    {
+        SCOPED_TRACE("start");
+        const std::string& line = stage(run, "mission-1-start").stateLine;
+        EXPECT_EQ(figure(line, "x"), 50.5);
+        EXPECT_EQ(figure(line, "y"), 50.5);
+        EXPECT_EQ(figure(line, "radioIndex"), 0);
+        EXPECT_GT(run.lockedDoorCount, 0u);
+        EXPECT_FALSE(stage(run, "mission-1-start").lockedDoorsShowDoor3);
+    }
+    {
+        SCOPED_TRACE("emergency power switch thrown");
+        const Stage& power = stage(run, "mission-2-power");
+        EXPECT_EQ(figure(power.stateLine, "radioIndex"), 1);
+        EXPECT_EQ(figure(power.stateLine, "objectiveIndex"), 1);
+        EXPECT_EQ(figure(power.stateLine, "health"), 100);
+        EXPECT_TRUE(power.lockedDoorsShowDoor3);
+    }
+    {
+        SCOPED_TRACE("security door opening");
+        const Stage& door = stage(run, "mission-3-security-door");
+        EXPECT_EQ(figure(door.stateLine, "radioIndex"), 1);
+        EXPECT_TRUE(door.lockedDoorOpening);
+    }
+    {
+        SCOPED_TRACE("self-destruct switch thrown");
+        EXPECT_EQ(figure(stage(run, "mission-4-vault").stateLine, "radioIndex"), 1) << "the switch is ahead";
+        const std::string& thrown = stage(run, "mission-5-self-destruct").stateLine;
+        EXPECT_EQ(figure(thrown, "radioIndex"), 2);
+        EXPECT_EQ(figure(thrown, "objectiveIndex"), 2);
+        EXPECT_EQ(figure(thrown, "health"), 0);
+        EXPECT_GT(figure(thrown, "brightness"), 0.0) << "the fade has only begun";
+    }
+    {
+        SCOPED_TRACE("death fade");
+        EXPECT_EQ(figure(stage(run, "mission-6-fade").stateLine, "brightness"), 0.0);
+    }
+    {
+        SCOPED_TRACE("radio message on the PDA");
+        const Stage& radio = stage(run, "mission-7-radio");
+        EXPECT_EQ(figure(radio.stateLine, "mode"), static_cast<int>(GameMode::PdaShown));
+        EXPECT_EQ(radio.selectedTab, 2);
+        EXPECT_EQ(figure(radio.stateLine, "radioPending"), 1);
+        EXPECT_TRUE(radio.radioTypedOut);
+    }
+    {
+        SCOPED_TRACE("PDA closed, then F12");
+        ASSERT_FALSE(run.stateLines.empty());
+        const std::string& closed = run.stateLines.back();
+        EXPECT_EQ(figure(closed, "mode"), static_cast<int>(GameMode::Playing));
+        EXPECT_EQ(figure(closed, "radioPending"), 0) << "the message has been read";
+        EXPECT_EQ(figure(closed, "health"), 0) << "the player stays dead";
+        EXPECT_TRUE(run.endedOnLastCommand);
+    }
+}
+
+TEST_F(Mission, RepeatsToTheByte) {
+    std::filesystem::create_directories(dir.file("first"));
+    std::filesystem::create_directories(dir.file("second"));
+    const MissionRun first = runMission(dir.file("first"));
+    const MissionRun second = runMission(dir.file("second"));
+    EXPECT_FALSE(first.stateLines.empty());
+    EXPECT_EQ(first.stateLines, second.stateLines);
+    EXPECT_EQ(first.stages.size(), kShotNames.size());
+    for (const std::string& name : kShotNames) {
+        const std::vector<std::uint8_t> bytes = test::readFile(dir.file("first/" + name + ".png"));
+        EXPECT_FALSE(bytes.empty()) << name;
+        EXPECT_EQ(bytes, test::readFile(dir.file("second/" + name + ".png"))) << name;
+    }
+}
+
+} // namespace
+} // namespace failsafe
