@@ -1,6 +1,11 @@
 #include "replay/replay_script.h"
+#include "replay/soak.h"
+#include "world/data_files.h"
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,7 +15,8 @@ namespace {
 constexpr int kUsageExitCode = 2;
 
 void printUsage() {
-    std::fprintf(stderr, "usage: failsafe-replay SCRIPT [--shots DIR] [--timedemo]\n"
+    std::fprintf(stderr, "usage: failsafe-replay SCRIPT [--shots DIR] [--timedemo] [--data DIR]\n"
+                         "       failsafe-replay --soak SEED FRAMES [--data DIR]\n"
                          "Runs the game headless from the repository root, one script line at a time:\n"
                          "  dt SECONDS      frame time of the frames that follow (default 1/60)\n"
                          "  keys NAME ...   the keys held from now on (W A S D SPACE ENTER ESCAPE F12\n"
@@ -21,7 +27,26 @@ void printUsage() {
                          "  shot NAME       write DIR/NAME.png of the picture on screen (with --shots only)\n"
                          "  state           print the game's state\n"
                          "A final state line follows the last command, or the frame that ended the game.\n"
-                         "--timedemo adds the wall-clock frames per second to it.\n");
+                         "--timedemo adds the wall-clock frames per second to it.\n"
+                         "--soak plays FRAMES frames of random input drawn from SEED, checks the game\n"
+                         "after each and stops with exit code 1 at the first broken rule.\n"
+                         "--data reads the game's data from DIR instead of ./data.\n");
+}
+
+bool parseCount(const char* text, std::uint64_t& value) {
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtoull(text, &end, 10);
+    return errno == 0 && end != text && *end == '\0' && text[0] != '-';
+}
+
+bool parseSoak(const char* seedText, const char* framesText, std::uint64_t& seed, std::int64_t& frames) {
+    std::uint64_t count = 0;
+    if (!parseCount(seedText, seed) || !parseCount(framesText, count) || count > INT64_MAX) {
+        return false;
+    }
+    frames = static_cast<std::int64_t>(count);
+    return true;
 }
 
 } // namespace
@@ -29,9 +54,18 @@ void printUsage() {
 int main(int argc, char** argv) {
     std::string scriptPath;
     failsafe::ReplayOptions options;
+    bool soak = false;
+    std::uint64_t seed = 0;
+    std::int64_t frames = 0;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--shots") == 0 && i + 1 < argc) {
             options.shotFolder = argv[++i];
+        } else if (std::strcmp(argv[i], "--data") == 0 && i + 1 < argc) {
+            failsafe::setDataFolder(argv[++i]);
+        } else if (std::strcmp(argv[i], "--soak") == 0 && i + 2 < argc && !soak &&
+                   parseSoak(argv[i + 1], argv[i + 2], seed, frames)) {
+            soak = true;
+            i += 2;
         } else if (std::strcmp(argv[i], "--timedemo") == 0) {
             options.timedemo = true;
         } else if (argv[i][0] != '-' && scriptPath.empty()) {
@@ -41,7 +75,10 @@ int main(int argc, char** argv) {
             return kUsageExitCode;
         }
     }
-    if (scriptPath.empty()) {
+    if (soak && scriptPath.empty() && options.shotFolder.empty() && !options.timedemo) {
+        return failsafe::runSoakCommand(seed, frames, stdout, stderr);
+    }
+    if (soak || scriptPath.empty()) {
         printUsage();
         return kUsageExitCode;
     }
