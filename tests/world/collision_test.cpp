@@ -90,6 +90,9 @@ TEST(Collision, LivingActorsPushTheMoverOut) {
         {"moving toward", kBody, {5.0f, 5.0f}, {1.0f, 1.0f}, {4.9f, 5.0f}, {0.0f, 1.0f}},
         {"moving away", kBody, {5.0f, 5.0f}, {-1.0f, 1.0f}, {4.9f, 5.0f}, {-1.0f, 1.0f}},
         {"from the right", kBody, {6.0f, 5.0f}, {-1.0f, 0.0f}, {6.1f, 5.0f}, {0.0f, 0.0f}},
+        {"leaving to the right", kBody, {6.0f, 5.0f}, {1.0f, 0.0f}, {6.1f, 5.0f}, {1.0f, 0.0f}},
+        {"from below", kBody, {5.5f, 5.6f}, {0.0f, -1.0f}, {5.5f, 5.7f}, {0.0f, 0.0f}},
+        {"leaving downward", kBody, {5.5f, 5.6f}, {0.0f, 1.0f}, {5.5f, 5.7f}, {0.0f, 1.0f}},
         {"tie goes to y", kBody, {30.25f, 30.25f}, {1.0f, 1.0f}, {30.25f, 29.9f}, {1.0f, 0.0f}},
         {"just clear", kBody, {4.9f, 5.0f}, {1.0f, 0.0f}, {4.9f, 5.0f}, {1.0f, 0.0f}},
         // The overlap bound stays 0.6 whatever the body size; the push follows it.

@@ -140,6 +140,7 @@ TEST(Doors, LimitsAreTestedOneTickAhead) {
         {"opens fully whatever the step", 21.5f, -2, 1, 0.5f, 19.99f, -2, 2},
         {"opens fully on a long frame", 21.5f, -2, 1, 2.5f, 19.99f, -2, 2},
         {"long frame overshoots the open limit", 22.5f, -2, 1, 2.5f, 17.5f, -2, 2},
+        {"landing on 20 counts as open", 22.0f, -2, 1, 1.0f, 20.0f, -2, 2},
         {"stays open", 19.99f, -2, 149, 1.0f, 19.99f, -2, 150},
         {"starts closing after 150 frames", 19.99f, -2, 150, 1.0f, 19.99f, 2, 1},
         {"closes and rests", 254.0f, 2, 1, 1.0f, 255.0f, 0, 0},
