@@ -26,7 +26,7 @@ struct SpritePlacement {
     std::int32_t depth;
 };
 
-// The weapon, monsters near and far, one cut by each screen edge, and sizes from a
+// The weapon, monsters near and far, cut by the left and right edges, and sizes from a
 // pixel to far past the screen, nearest first as the actors are drawn.
 constexpr std::array<SpritePlacement, 6> kPlacements{{
     {160, 192, 96.0f, 1},

@@ -10,7 +10,7 @@ seconds=${1:-20}
 shift || true
 # libFuzzer reads a time limit of 0 as none at all.
 if ! [[ "$seconds" =~ ^[1-9][0-9]*$ ]]; then
-    echo "usage: fuzz/run.sh [SECONDS] [level|palette|texture|sprite|font...], SECONDS a whole number above 0" >&2
+    echo "usage: fuzz/run.sh [SECONDS] [level|level_view|palette|texture|sprite|font...], SECONDS a whole number above 0" >&2
     exit 2
 fi
 fuzz_dir=$(cd "$(dirname "$0")" && pwd)
@@ -19,11 +19,11 @@ build_dir=${FAILSAFE_FUZZ_BUILD:-$root/build-fuzz}
 work_dir=$fuzz_dir/corpus-work
 names=("$@")
 if [ ${#names[@]} -eq 0 ]; then
-    names=(level palette texture sprite font)
+    names=(level level_view palette texture sprite font)
 fi
 
 # Inputs longer than a real file teach the fuzzer nothing new.
-declare -A max_len=([level]=16500 [palette]=8192 [texture]=4200 [sprite]=4200 [font]=6300)
+declare -A max_len=([level]=16500 [level_view]=16500 [palette]=8192 [texture]=4200 [sprite]=4200 [font]=6300)
 declare -A dict=([palette]=$fuzz_dir/palette.dict)
 
 jobs=$(nproc 2>/dev/null || echo 2)

@@ -1,0 +1,181 @@
+// A player's own level seen through the renderer: frames drawn from where a player
+// can stand at the grid's edge, looking out of the grid and along it, and through
+// open doors, must draw without reading or writing outside any buffer.
+#include "platform/headless_platform.h"
+#include "render/renderer.h"
+#include "support/fuzz_file.h"
+#include "world/data_files.h"
+#include "world/world.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace failsafe {
+namespace {
+
+using fuzz::check;
+
+constexpr float kEast = 0.0f;
+constexpr float kNorth = 1.5707964f;
+constexpr float kWest = 3.1415927f;
+constexpr float kSouth = 4.712389f;
+
+void writeBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    check(file != nullptr, "data folder file can be created");
+    check(std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size(), "data folder file written");
+    std::fclose(file);
+}
+
+// Sprites are opaque in their middle and transparent at the edges, so that the
+// sprite drawer's runs are exercised as well.
+std::vector<std::uint8_t> textureBytes(std::int32_t side, bool sprite) {
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(side) * side);
+    for (std::int32_t v = 0; v < side; ++v) {
+        for (std::int32_t u = 0; u < side; ++u) {
+            const bool edge = u < side / 8 || u >= side - side / 8 || v < side / 16;
+            const auto checker = static_cast<std::uint8_t>(224 + ((u / 8 + v / 8) % 2) * 7);
+            bytes[static_cast<std::size_t>(v) * side + u] = sprite && edge ? 0 : checker;
+        }
+    }
+    return bytes;
+}
+
+// A data folder the renderer can start from, made once per fuzzer process.
+class DataFolder {
+public:
+    DataFolder() {
+        std::string pattern = std::filesystem::temp_directory_path() / "failsafe-fuzz-data-XXXXXX";
+        check(mkdtemp(pattern.data()) != nullptr, "data folder created");
+        root = pattern;
+        std::filesystem::create_directory(root / "textures");
+
+        std::string palette = "PALETTE 0 256\n";
+        for (std::int32_t i = 0; i < 256; ++i) {
+            const std::int32_t j = i % 32;
+            palette += std::to_string(j * 8) + " " + std::to_string(255 - j * 8) + " " +
+                       std::to_string((j * 37) % 256) + "\n";
+        }
+        writeBytes(root / "palette.pal", std::vector<std::uint8_t>(palette.begin(), palette.end()));
+
+        constexpr std::array<const char*, 15> kNames{
+            "wall1", "wall2",   "floor2",  "floor1",      "monster2",     "shot1", "door1", "door2",
+            "door3", "switch1", "switch2", "monster2hit", "monster2dead", "gun1",  "gun2"};
+        for (std::size_t id = 0; id < kNames.size(); ++id) {
+            const bool sprite = id == Monster2 || id == Monster2Hit || id == Monster2Dead || id == Gun1 ||
+                                id == Gun2 || id == Shot1;
+            const std::int32_t side = id == Shot1 ? 16 : 64;
+            writeBytes(root / "textures" / (std::string(kNames[id]) + ".raw"), textureBytes(side, sprite));
+        }
+        std::vector<std::uint8_t> font(256 * 24);
+        for (std::size_t i = 0; i < font.size(); ++i) {
+            font[i] = (i % 3) == 0 ? 255 : 0;
+        }
+        writeBytes(root / "font.raw", font);
+    }
+    ~DataFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    }
+    DataFolder(const DataFolder&) = delete;
+    DataFolder& operator=(const DataFolder&) = delete;
+
+    std::string path() const { return root.string(); }
+
+private:
+    std::filesystem::path root;
+};
+
+struct View {
+    Vec2 position;
+    float angle;
+};
+
+bool isOnOuterRing(std::int32_t x, std::int32_t y) {
+    return x == 0 || y == 0 || x == kGridSize - 1 || y == kGridSize - 1;
+}
+
+// The first floor square of the outer ring, looking out of the grid and along it.
+std::int32_t edgeViews(const World& world, std::array<View, 4>& views) {
+    for (std::int32_t index = 0; index < kCellCount; ++index) {
+        const std::int32_t x = index % kGridSize;
+        const std::int32_t y = index / kGridSize;
+        if (!isOnOuterRing(x, y) || world.cells[index].kind != CellKind::Floor) {
+            continue;
+        }
+        const Vec2 centre{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
+        const float outward = y == 0 ? kNorth : y == kGridSize - 1 ? kSouth : x == 0 ? kWest : kEast;
+        views[0] = View{centre, outward};
+        views[1] = View{centre, outward + kNorth};
+        return 2;
+    }
+    return 0;
+}
+
+std::int32_t firstFloorIndex(const World& world) {
+    for (std::int32_t index = 0; index < kCellCount; ++index) {
+        if (world.cells[index].kind == CellKind::Floor) {
+            return index;
+        }
+    }
+    return -1;
+}
+
+std::unique_ptr<Renderer> startRenderer(const DataFolder& folder, Platform& platform, World& world) {
+    setDataFolder(folder.path());
+    auto renderer = std::make_unique<Renderer>();
+    check(renderer->init(platform, &world), "renderer starts on the fuzzer's data folder");
+    return renderer;
+}
+
+void drawViews(Renderer& renderer, const std::array<View, 4>& views, std::int32_t count) {
+    for (std::int32_t i = 0; i < count; ++i) {
+        renderer.renderFrame(views[i].position, views[i].angle, i % 2 == 1);
+    }
+}
+
+} // namespace
+} // namespace failsafe
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace failsafe;
+    static const DataFolder folder;
+    static HeadlessPlatform platform;
+    static World startWorld;
+    static const std::unique_ptr<Renderer> renderer = startRenderer(folder, platform, startWorld);
+
+    auto world = std::make_unique<World>();
+    if (!world->buildLevel(data, size, "fuzz input")) {
+        return 0;
+    }
+    renderer->world = world.get();
+
+    std::array<View, 4> views{};
+    drawViews(*renderer, views, edgeViews(*world, views));
+
+    // Through every door, opened, from the first floor square and from just off the
+    // grid, where a player pushed along the edge may stand.
+    for (std::int32_t i = 0; i < world->doorCount; ++i) {
+        world->cells[world->doors[i].cellIndex].doorClosure = 19.99f;
+    }
+    std::int32_t count = 0;
+    const std::int32_t first = firstFloorIndex(*world);
+    if (first >= 0) {
+        const Vec2 centre{static_cast<float>(first % kGridSize) + 0.5f,
+                          static_cast<float>(first / kGridSize) + 0.5f};
+        views[count++] = View{centre, kEast};
+        views[count++] = View{centre, kSouth};
+    }
+    views[count++] = View{Vec2{-0.5f, 64.5f}, kEast};
+    drawViews(*renderer, views, count);
+
+    renderer->world = &startWorld;
+    return 0;
+}
