@@ -27,6 +27,10 @@ void* operator new(std::size_t size) {
     throw std::bad_alloc();
 }
 
+#pragma GCC diagnostic push
+// Once these are inlined into the test framework, optimising GCC takes the free of
+// a block from operator new for a mismatch; operator new above is malloc itself.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* block) noexcept {
     std::free(block);
 }
@@ -34,6 +38,7 @@ void operator delete(void* block) noexcept {
 void operator delete(void* block, std::size_t) noexcept {
     std::free(block);
 }
+#pragma GCC diagnostic pop
 
 namespace failsafe {
 namespace {
