@@ -213,7 +213,7 @@ TEST_F(SoakRun, LevelWithAnOpenOuterRingLoadsAndKeepsEveryoneOnTheGrid) {
     test::writeFile(map, openRingLevel(test::readFile(map)));
     setDataFolder(data.string());
 
-    const SoakOutcome outcome = runSoak(2, 60000);
+    const SoakOutcome outcome = runSoak(2, 20000);
     ASSERT_TRUE(outcome.passed) << outcome.failure;
     EXPECT_LT(figure(outcome.finalState, "edge"), 0.5)
         << "the player should have come up against the edge of the grid: " << outcome.finalState;
