@@ -345,6 +345,7 @@ SoakOutcome runSoak(std::uint64_t seed, std::int64_t frames) {
     auto session = std::make_unique<ReplaySession>();
     if (!session->start()) {
         outcome.failure = "the game could not start";
+        outcome.finalState = session->stateLine();
         return outcome;
     }
     const Game& game = *session->currentGame();
