@@ -56,10 +56,26 @@ bool overlapsActor(const Vec2& position, const Vec2& other) {
            other.y - kActorOverlap < position.y && position.y < other.y + kActorOverlap;
 }
 
+// The squares off the grid are solid, but the actor pass runs after the square passes
+// and can push a body hugging an open edge into them; the grid's edge then stops it
+// as their faces would.
+void keepInsideGrid(Vec2& position, Vec2& velocity, float halfSide) {
+    const float low = halfSide;
+    const float high = static_cast<float>(kGridSize) - halfSide;
+    if (position.x < low || position.x > high) {
+        position.x = position.x < low ? low : high;
+        velocity.x = 0.0f;
+    }
+    if (position.y < low || position.y > high) {
+        position.y = position.y < low ? low : high;
+        velocity.y = 0.0f;
+    }
+}
+
 } // namespace
 
 bool World::blocksBody(std::int32_t column, std::int32_t row) const {
-    // Off the grid everything is solid, so no body ever leaves it.
+    // Off the grid everything is solid.
     if (!isInsideGrid(column, row)) {
         return true;
     }
@@ -114,6 +130,7 @@ void World::moveWithCollision(Vec2& position, Vec2& velocity, float bodySize, st
             pushOutOfActor(position, velocity, other, halfSide);
         }
     }
+    keepInsideGrid(position, velocity, halfSide);
 }
 
 } // namespace failsafe
