@@ -4,6 +4,7 @@
 #include "render/renderer.h"
 #include "replay/replay_script.h"
 #include "support/fixtures.h"
+#include "tools/state_line.h"
 #include "world/data_files.h"
 #include "world/world.h"
 
@@ -38,21 +39,6 @@ struct MissionRun {
     std::size_t lockedDoorCount = 0;
     bool endedOnLastCommand = false;
 };
-
-std::map<std::string, std::string> fields(const std::string& line) {
-    std::map<std::string, std::string> result;
-    std::istringstream words(line);
-    std::string word;
-    while (words >> word) {
-        const std::size_t equals = word.find('=');
-        result[word.substr(0, equals)] = word.substr(equals + 1);
-    }
-    return result;
-}
-
-double figure(const std::string& line, const char* name) {
-    return std::strtod(fields(line).at(name).c_str(), nullptr);
-}
 
 std::vector<std::int32_t> lockedDoorCells(const World& world) {
     std::vector<std::int32_t> cells;
@@ -167,54 +153,55 @@ TEST_F(Mission, ReachesEveryStageFromPowerToSelfDestructAndEndsOnF12) {
     {
         SCOPED_TRACE("start");
         const std::string& line = stage(run, "mission-1-start").stateLine;
-        EXPECT_EQ(figure(line, "x"), 50.5);
-        EXPECT_EQ(figure(line, "y"), 50.5);
-        EXPECT_EQ(figure(line, "radioIndex"), 0);
+        EXPECT_EQ(test::stateFigure(line, "x"), 50.5);
+        EXPECT_EQ(test::stateFigure(line, "y"), 50.5);
+        EXPECT_EQ(test::stateFigure(line, "radioIndex"), 0);
         EXPECT_GT(run.lockedDoorCount, 0u);
         EXPECT_FALSE(stage(run, "mission-1-start").lockedDoorsShowDoor3);
     }
     {
         SCOPED_TRACE("emergency power switch thrown");
         const Stage& power = stage(run, "mission-2-power");
-        EXPECT_EQ(figure(power.stateLine, "radioIndex"), 1);
-        EXPECT_EQ(figure(power.stateLine, "objectiveIndex"), 1);
-        EXPECT_EQ(figure(power.stateLine, "health"), 100);
+        EXPECT_EQ(test::stateFigure(power.stateLine, "radioIndex"), 1);
+        EXPECT_EQ(test::stateFigure(power.stateLine, "objectiveIndex"), 1);
+        EXPECT_EQ(test::stateFigure(power.stateLine, "health"), 100);
         EXPECT_TRUE(power.lockedDoorsShowDoor3);
     }
     {
         SCOPED_TRACE("security door opening");
         const Stage& door = stage(run, "mission-3-security-door");
-        EXPECT_EQ(figure(door.stateLine, "radioIndex"), 1);
+        EXPECT_EQ(test::stateFigure(door.stateLine, "radioIndex"), 1);
         EXPECT_TRUE(door.lockedDoorOpening);
     }
     {
         SCOPED_TRACE("self-destruct switch thrown");
-        EXPECT_EQ(figure(stage(run, "mission-4-vault").stateLine, "radioIndex"), 1) << "the switch is ahead";
+        EXPECT_EQ(test::stateFigure(stage(run, "mission-4-vault").stateLine, "radioIndex"), 1)
+            << "the switch is ahead";
         const std::string& thrown = stage(run, "mission-5-self-destruct").stateLine;
-        EXPECT_EQ(figure(thrown, "radioIndex"), 2);
-        EXPECT_EQ(figure(thrown, "objectiveIndex"), 2);
-        EXPECT_EQ(figure(thrown, "health"), 0);
-        EXPECT_GT(figure(thrown, "brightness"), 0.0) << "the fade has only begun";
+        EXPECT_EQ(test::stateFigure(thrown, "radioIndex"), 2);
+        EXPECT_EQ(test::stateFigure(thrown, "objectiveIndex"), 2);
+        EXPECT_EQ(test::stateFigure(thrown, "health"), 0);
+        EXPECT_GT(test::stateFigure(thrown, "brightness"), 0.0) << "the fade has only begun";
     }
     {
         SCOPED_TRACE("death fade");
-        EXPECT_EQ(figure(stage(run, "mission-6-fade").stateLine, "brightness"), 0.0);
+        EXPECT_EQ(test::stateFigure(stage(run, "mission-6-fade").stateLine, "brightness"), 0.0);
     }
     {
         SCOPED_TRACE("radio message on the PDA");
         const Stage& radio = stage(run, "mission-7-radio");
-        EXPECT_EQ(figure(radio.stateLine, "mode"), static_cast<int>(GameMode::PdaShown));
+        EXPECT_EQ(test::stateFigure(radio.stateLine, "mode"), static_cast<int>(GameMode::PdaShown));
         EXPECT_EQ(radio.selectedTab, 2);
-        EXPECT_EQ(figure(radio.stateLine, "radioPending"), 1);
+        EXPECT_EQ(test::stateFigure(radio.stateLine, "radioPending"), 1);
         EXPECT_TRUE(radio.radioTypedOut);
     }
     {
         SCOPED_TRACE("PDA closed, then F12");
         ASSERT_FALSE(run.stateLines.empty());
         const std::string& closed = run.stateLines.back();
-        EXPECT_EQ(figure(closed, "mode"), static_cast<int>(GameMode::Playing));
-        EXPECT_EQ(figure(closed, "radioPending"), 0) << "the message has been read";
-        EXPECT_EQ(figure(closed, "health"), 0) << "the player stays dead";
+        EXPECT_EQ(test::stateFigure(closed, "mode"), static_cast<int>(GameMode::Playing));
+        EXPECT_EQ(test::stateFigure(closed, "radioPending"), 0) << "the message has been read";
+        EXPECT_EQ(test::stateFigure(closed, "health"), 0) << "the player stays dead";
         EXPECT_TRUE(run.endedOnLastCommand);
     }
 }

@@ -1,5 +1,6 @@
 #include "replay/replay_script.h"
 #include "support/fixtures.h"
+#include "tools/state_line.h"
 #include "world/data_files.h"
 
 #include <cstdio>
@@ -17,22 +18,6 @@ struct ReplayOutput {
     int exitCode = 0;
     std::vector<std::string> lines;
 };
-
-// Named figures of one state line.
-std::map<std::string, std::string> fields(const std::string& line) {
-    std::map<std::string, std::string> result;
-    std::istringstream words(line);
-    std::string word;
-    while (words >> word) {
-        const std::size_t equals = word.find('=');
-        result[word.substr(0, equals)] = word.substr(equals + 1);
-    }
-    return result;
-}
-
-double figure(const std::string& line, const char* name) {
-    return std::strtod(fields(line).at(name).c_str(), nullptr);
-}
 
 class ReplayRun : public testing::Test {
 protected:
@@ -79,34 +64,36 @@ TEST_F(ReplayRun, HeldKeysActUntilReplacedAndFramesCount) {
     const ReplayOutput released = run("keys W\nframes 20\nstate\nkeys\nframes 60\nstate\n");
     const ReplayOutput held = run("keys W\nframes 80\nstate\n");
     ASSERT_EQ(released.lines.size(), 3u);
-    EXPECT_EQ(fields(released.lines[0]).at("frame"), "20");
-    EXPECT_LT(figure(released.lines[0], "y"), 50.5) << "W walks toward lower y";
-    EXPECT_GT(std::stoi(fields(released.lines[0]).at("seen")), 0) << "the view marks what it shows";
-    EXPECT_EQ(fields(released.lines[1]).at("frame"), "80");
-    EXPECT_GT(figure(released.lines[1], "y"), figure(held.lines[0], "y")) << "keys alone lets W go";
+    EXPECT_EQ(test::stateFields(released.lines[0]).at("frame"), "20");
+    EXPECT_LT(test::stateFigure(released.lines[0], "y"), 50.5) << "W walks toward lower y";
+    EXPECT_GT(std::stoi(test::stateFields(released.lines[0]).at("seen")), 0)
+        << "the view marks what it shows";
+    EXPECT_EQ(test::stateFields(released.lines[1]).at("frame"), "80");
+    EXPECT_GT(test::stateFigure(released.lines[1], "y"), test::stateFigure(held.lines[0], "y"))
+        << "keys alone lets W go";
 }
 
 TEST_F(ReplayRun, FrameTimeAppliesToTheFramesThatFollow) {
     const ReplayOutput still = run("dt 0\nkeys W\nframes 10\n");
     const ReplayOutput moving = run("dt 0.02\nkeys W\nframes 10\n");
     ASSERT_EQ(still.lines.size(), 1u);
-    EXPECT_EQ(fields(still.lines[0]).at("y"), "50.5") << "frames of no time move nothing";
-    EXPECT_LT(figure(moving.lines[0], "y"), 50.5);
+    EXPECT_EQ(test::stateFields(still.lines[0]).at("y"), "50.5") << "frames of no time move nothing";
+    EXPECT_LT(test::stateFigure(moving.lines[0], "y"), 50.5);
 }
 
 TEST_F(ReplayRun, MouseMotionTurnsTheViewAndEscapeOpensThePda) {
     const ReplayOutput output =
         run("mouse 40\nframes 1\nstate\nkeys ESCAPE\nframes 1\nkeys\nframes 200\nstate\n");
     ASSERT_EQ(output.lines.size(), 3u);
-    EXPECT_NE(fields(output.lines[0]).at("angle"), "1.57079637");
-    EXPECT_EQ(fields(output.lines[1]).at("mode"), "1") << "the PDA is shown";
+    EXPECT_NE(test::stateFields(output.lines[0]).at("angle"), "1.57079637");
+    EXPECT_EQ(test::stateFields(output.lines[1]).at("mode"), "1") << "the PDA is shown";
 }
 
 TEST_F(ReplayRun, F12EndsTheRunAndSkipsTheLinesAfterIt) {
     const ReplayOutput output = run("frames 2\nkeys F12\nframes 5\nstate\nframes 3\n");
     EXPECT_EQ(output.exitCode, 0);
     ASSERT_EQ(output.lines.size(), 1u);
-    EXPECT_EQ(fields(output.lines[0]).at("frame"), "3") << "two frames, then the one that saw F12";
+    EXPECT_EQ(test::stateFields(output.lines[0]).at("frame"), "3") << "two frames, then the one that saw F12";
 }
 
 TEST_F(ReplayRun, TimedemoAddsFramesPerSecondToTheFinalLineOnly) {
@@ -114,8 +101,8 @@ TEST_F(ReplayRun, TimedemoAddsFramesPerSecondToTheFinalLineOnly) {
     options.timedemo = true;
     const ReplayOutput output = run("frames 3\nstate\n", options);
     ASSERT_EQ(output.lines.size(), 2u);
-    EXPECT_EQ(fields(output.lines[0]).count("fps"), 0u);
-    EXPECT_GT(figure(output.lines[1], "fps"), 0.0);
+    EXPECT_EQ(test::stateFields(output.lines[0]).count("fps"), 0u);
+    EXPECT_GT(test::stateFigure(output.lines[1], "fps"), 0.0);
 }
 
 TEST_F(ReplayRun, ShotsArePngFilesOfTheVisiblePictureAndRepeatExactly) {

@@ -1,6 +1,7 @@
 #include "replay/soak.h"
 #include "shell/game_fixture.h"
 #include "support/fixtures.h"
+#include "tools/state_line.h"
 #include "world/data_files.h"
 
 #include <filesystem>
@@ -172,18 +173,6 @@ TEST_F(SoakRun, GameThatCannotStartFails) {
     EXPECT_EQ(outcome.failure, "the game could not start");
 }
 
-double figure(const std::string& line, const std::string& name) {
-    std::istringstream words(line);
-    std::string word;
-    while (words >> word) {
-        if (word.rfind(name + "=", 0) == 0) {
-            return std::stod(word.substr(name.size() + 1));
-        }
-    }
-    ADD_FAILURE() << "no " << name << " in " << line;
-    return 0.0;
-}
-
 // The committed level with its outer ring, the squares inside it and a broad cross
 // through the start room turned to floor, so that the player can walk to every
 // edge; the monsters stay, and four more stand in the corners of the grid.
@@ -215,7 +204,7 @@ TEST_F(SoakRun, LevelWithAnOpenOuterRingLoadsAndKeepsEveryoneOnTheGrid) {
 
     const SoakOutcome outcome = runSoak(2, 20000);
     ASSERT_TRUE(outcome.passed) << outcome.failure;
-    EXPECT_LT(figure(outcome.finalState, "edge"), 0.5)
+    EXPECT_LT(test::stateFigure(outcome.finalState, "edge"), 0.5)
         << "the player should have come up against the edge of the grid: " << outcome.finalState;
 }
 
