@@ -38,13 +38,13 @@ std::uint8_t codeFor(char symbol) {
     }
 }
 
-struct TextureSpec {
+struct TextureFile {
     const char* name;
     std::int32_t size;
     bool sprite;
 };
 
-constexpr TextureSpec kTextures[] = {
+constexpr TextureFile kTextures[] = {
     {"wall1", 64, false},       {"wall2", 64, false},   {"floor2", 64, false},  {"floor1", 64, false},
     {"monster2", 64, true},     {"shot1", 16, true},    {"door1", 64, false},   {"door2", 64, false},
     {"door3", 64, false},       {"switch1", 64, false}, {"switch2", 64, false}, {"monster2hit", 64, true},
@@ -148,18 +148,18 @@ void writeDataFolder(const std::string& folder, const std::vector<std::uint8_t>&
     writeFile(folder + "/font.raw", font);
 
     std::int32_t colour = 0;
-    for (const TextureSpec& spec : kTextures) {
-        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(spec.size) * spec.size, 0);
-        for (std::int32_t v = 0; v < spec.size; ++v) {
-            for (std::int32_t u = 0; u < spec.size; ++u) {
+    for (const TextureFile& file : kTextures) {
+        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(file.size) * file.size, 0);
+        for (std::int32_t v = 0; v < file.size; ++v) {
+            for (std::int32_t u = 0; u < file.size; ++u) {
                 const bool inside =
-                    !spec.sprite || (u >= spec.size / 4 && u < spec.size * 3 / 4 && v >= spec.size / 4);
+                    !file.sprite || (u >= file.size / 4 && u < file.size * 3 / 4 && v >= file.size / 4);
                 const bool checker = ((u / 8) + (v / 8)) % 2 == 0;
-                pixels[v * spec.size + u] =
+                pixels[v * file.size + u] =
                     inside ? static_cast<std::uint8_t>(224 + (colour + (checker ? 0 : 1)) % 32) : 0;
             }
         }
-        writeFile(folder + "/textures/" + spec.name + ".raw", pixels);
+        writeFile(folder + "/textures/" + file.name + ".raw", pixels);
         colour += 2;
     }
 }
