@@ -35,19 +35,6 @@ inline std::int32_t truncToInt(float value) {
     return static_cast<std::int32_t>(value);
 }
 
-inline std::int32_t truncToInt(double value) {
-    if (std::isnan(value)) {
-        return 0;
-    }
-    if (value >= 2147483647.0) {
-        return std::numeric_limits<std::int32_t>::max();
-    }
-    if (value <= -2147483648.0) {
-        return std::numeric_limits<std::int32_t>::min();
-    }
-    return static_cast<std::int32_t>(value);
-}
-
 // out = (1 - t) * a + t * b, per component, in single precision.
 void lerp2(const Vec2& a, const Vec2& b, float t, Vec2& out);
 
