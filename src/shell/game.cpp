@@ -50,10 +50,14 @@ bool Game::init(Platform& host) {
     return true;
 }
 
+bool stepGame(Game& game, Platform& platform) {
+    platform.drainEvents();
+    return game.frame();
+}
+
 void runMainLoop(Game& game, Platform& platform) {
-    do {
-        platform.drainEvents();
-    } while (game.frame());
+    while (stepGame(game, platform)) {
+    }
 }
 
 } // namespace failsafe

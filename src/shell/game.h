@@ -86,8 +86,12 @@ private:
     bool pdaEntryPending = false;
 };
 
-// Runs frames back to back until one returns false, draining window events between
-// them.
+// One turn of every loop that drives the game, the desktop's and the browser's
+// alike: what the window system has sent, then one frame. False when the game is
+// to end.
+bool stepGame(Game& game, Platform& platform);
+
+// Runs turns back to back until one says the game is to end.
 void runMainLoop(Game& game, Platform& platform);
 
 } // namespace failsafe

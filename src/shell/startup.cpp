@@ -1,19 +1,22 @@
 #include "shell/startup.h"
 
-#include "shell/game.h"
-
-#include <memory>
-
 namespace failsafe {
 
-int runGame(Platform& platform) {
+std::unique_ptr<Game> startGame(Platform& platform) {
     auto game = std::make_unique<Game>();
     if (!game->init(platform)) {
+        // The display goes before the message, as the failure box stands alone.
         game.reset();
         platform.showMessage(kStartupFailureText, kStartupFailureCaption);
-        return 0;
     }
-    runMainLoop(*game, platform);
+    return game;
+}
+
+int runGame(Platform& platform) {
+    const std::unique_ptr<Game> game = startGame(platform);
+    if (game != nullptr) {
+        runMainLoop(*game, platform);
+    }
     return 0;
 }
 

@@ -248,15 +248,9 @@ ReplaySession::ReplaySession() = default;
 ReplaySession::~ReplaySession() = default;
 
 bool ReplaySession::start() {
-    game = std::make_unique<Game>();
-    if (!game->init(host)) {
-        // As the game itself does: the game goes, then the one failure message.
-        game.reset();
-        host.showMessage(kStartupFailureText, kStartupFailureCaption);
-        gameEnded = true;
-        return false;
-    }
-    return true;
+    game = startGame(host);
+    gameEnded = game == nullptr;
+    return !gameEnded;
 }
 
 bool ReplaySession::execute(const ReplayCommand& command, const ReplayOptions& options, std::FILE* out) {
@@ -291,9 +285,8 @@ bool ReplaySession::execute(const ReplayCommand& command, const ReplayOptions& o
 void ReplaySession::runFrames(std::int32_t count) {
     for (std::int32_t i = 0; i < count && !gameEnded; ++i) {
         host.advanceSeconds(frameTime);
-        host.drainEvents();
         ++frames;
-        if (!game->frame()) {
+        if (!stepGame(*game, host)) {
             gameEnded = true;
         }
     }
