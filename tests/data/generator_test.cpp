@@ -1,9 +1,12 @@
 // failsafe-mkdata's library: the data folder it builds from assets/, and its errors.
 #include "mkdata/asset_sources.h"
 #include "mkdata/mkdata.h"
+#include "mkdata/sound_kit.h"
+#include "platform/sound_effect.h"
 #include "support/fixtures.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -21,6 +24,9 @@ std::vector<std::string> dataFileNames() {
          {"wall1", "wall2", "floor2", "floor1", "monster2", "shot1", "door1", "door2", "door3", "switch1",
           "switch2", "monster2hit", "monster2dead", "gun1", "gun2"}) {
         names.push_back(std::string("textures/") + texture + ".raw");
+    }
+    for (const char* sound : kSoundEffectNames) {
+        names.push_back(std::string("sounds/") + sound + ".wav");
     }
     return names;
 }
@@ -45,14 +51,105 @@ TEST(DataGenerator, PaintsTheSameTexturesEveryTime) {
     }
 }
 
-TEST(DataGenerator, WritesAContactSheet) {
-    test::TempDir out;
-    ASSERT_TRUE(mkdata::writeTextureSheet(kSource / "assets", out.file("sheet.png")));
-    const std::vector<std::uint8_t> png = test::readFile(out.file("sheet.png"));
-    ASSERT_GT(png.size(), 8u);
-    EXPECT_EQ(png[1], 'P');
-    EXPECT_EQ(png[2], 'N');
-    EXPECT_EQ(png[3], 'G');
+TEST(DataGenerator, WritesTheTextureAndSoundSheets) {
+    const std::vector<std::pair<const char*, bool (*)(const std::filesystem::path&, const std::string&)>>
+        sheets = {{"textures", mkdata::writeTextureSheet}, {"sounds", mkdata::writeSoundSheet}};
+    for (const auto& [name, write] : sheets) {
+        SCOPED_TRACE(name);
+        test::TempDir out;
+        ASSERT_TRUE(write(kSource / "assets", out.file("sheet.png")));
+        const std::vector<std::uint8_t> png = test::readFile(out.file("sheet.png"));
+        ASSERT_GT(png.size(), 8u);
+        EXPECT_EQ(png[1], 'P');
+        EXPECT_EQ(png[2], 'N');
+        EXPECT_EQ(png[3], 'G');
+    }
+}
+
+std::uint32_t littleAt(const std::vector<std::uint8_t>& bytes, std::size_t at, std::int32_t width) {
+    std::uint32_t value = 0;
+    for (std::int32_t i = width - 1; i >= 0; --i) {
+        value = value << 8 | bytes[at + static_cast<std::size_t>(i)];
+    }
+    return value;
+}
+
+TEST(SoundGenerator, WritesPlainMonoWavs) {
+    const std::vector<mkdata::SynthesisedSound> sounds = mkdata::synthesiseSounds();
+    ASSERT_EQ(sounds.size(), static_cast<std::size_t>(kSoundEffectCount));
+    for (std::size_t i = 0; i < sounds.size(); ++i) {
+        SCOPED_TRACE(sounds[i].name);
+        EXPECT_STREQ(sounds[i].name, kSoundEffectNames[i]) << "sounds are not in SoundEffect order";
+        const std::vector<std::uint8_t> wav = mkdata::encodeWav(sounds[i].samples);
+        ASSERT_EQ(wav.size(), 44 + sounds[i].samples.size() * 2);
+        EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
+        EXPECT_EQ(littleAt(wav, 4, 4), wav.size() - 8);
+        EXPECT_EQ(std::string(wav.begin() + 8, wav.begin() + 16), "WAVEfmt ");
+        EXPECT_EQ(littleAt(wav, 20, 2), 1u); // PCM
+        EXPECT_EQ(littleAt(wav, 22, 2), 1u); // mono
+        EXPECT_EQ(littleAt(wav, 24, 4), 22050u);
+        EXPECT_EQ(littleAt(wav, 34, 2), 16u);
+        EXPECT_EQ(std::string(wav.begin() + 36, wav.begin() + 40), "data");
+        EXPECT_EQ(littleAt(wav, 40, 4), sounds[i].samples.size() * 2);
+        EXPECT_EQ(static_cast<std::int16_t>(littleAt(wav, 44, 2)), sounds[i].samples[0]);
+    }
+}
+
+struct Loudness {
+    float seconds;
+    std::int32_t peak;
+    double rms;
+    std::int32_t tailPeak; // in the last 5 ms
+};
+
+Loudness measure(const std::vector<std::int16_t>& samples) {
+    Loudness figures{static_cast<float>(samples.size()) / 22050.0f, 0, 0.0, 0};
+    double sum = 0.0;
+    const std::size_t tail = samples.size() - std::min<std::size_t>(samples.size(), 110);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const std::int32_t size = std::abs(static_cast<std::int32_t>(samples[i]));
+        figures.peak = std::max(figures.peak, size);
+        if (i >= tail) {
+            figures.tailPeak = std::max(figures.tailPeak, size);
+        }
+        sum += static_cast<double>(samples[i]) * samples[i];
+    }
+    figures.rms = samples.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(samples.size()));
+    return figures;
+}
+
+TEST(SoundGenerator, EverySoundIsAudibleShortAndEndsQuietly) {
+    const std::vector<mkdata::SynthesisedSound> sounds = mkdata::synthesiseSounds();
+    for (const mkdata::SynthesisedSound& sound : sounds) {
+        SCOPED_TRACE(sound.name);
+        const Loudness figures = measure(sound.samples);
+        const std::string name = sound.name;
+        EXPECT_LT(figures.seconds, name == "power-up" || name == "alarm" ? 3.0f : 1.0f);
+        EXPECT_GT(figures.seconds, 0.02f);
+        // Normalised: the quietest effect, the key tick, peaks at 30 % of full scale.
+        EXPECT_GE(figures.peak, 9000);
+        EXPECT_GT(figures.rms, 1000.0);
+        // Any step at the end would click each time the effect stops.
+        EXPECT_LT(figures.tailPeak, figures.peak / 8);
+    }
+}
+
+TEST(SoundGenerator, SynthesisesTheSameSamplesEveryTime) {
+    const std::vector<mkdata::SynthesisedSound> first = mkdata::synthesiseSounds();
+    const std::vector<mkdata::SynthesisedSound> second = mkdata::synthesiseSounds();
+    ASSERT_EQ(first.size(), second.size());
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(first[i].samples, second[i].samples) << first[i].name;
+    }
+}
+
+TEST(SoundKit, SineStaysWithinItsFitOfTheTrueSine) {
+    double worst = 0.0;
+    for (std::int32_t i = -4000; i <= 4000; ++i) {
+        const float turns = static_cast<float>(i) / 1000.0f;
+        worst = std::max(worst, std::abs(mkdata::sineOfTurns(turns) - std::sin(6.283185307179586 * turns)));
+    }
+    EXPECT_LT(worst, 0.002);
 }
 
 // A copy of assets/ that one case spoils before running the generator on it.

@@ -2,6 +2,7 @@
 #include "mkdata/asset_sources.h"
 #include "mkdata/mkdata.h"
 #include "mkdata/palette_slots.h"
+#include "mkdata/sheet_canvas.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,8 +15,7 @@ constexpr std::int32_t kColumns = 5;
 constexpr std::int32_t kScale = 3;
 constexpr std::int32_t kTile = 64 * kScale;
 constexpr std::int32_t kMargin = 16;
-constexpr std::int32_t kLabelScale = 2;
-constexpr std::int32_t kLabelHeight = 8 * kLabelScale + 6;
+constexpr std::int32_t kLabelHeight = SheetCanvas::kLabelHeight;
 constexpr std::int32_t kCellWidth = kTile + kMargin;
 constexpr std::int32_t kCellHeight = kTile + kLabelHeight + kMargin;
 constexpr std::uint8_t kBackground[3] = {28, 28, 32};
@@ -23,64 +23,21 @@ constexpr std::uint8_t kCheckerLight[3] = {70, 62, 78};
 constexpr std::uint8_t kCheckerDark[3] = {52, 46, 60};
 constexpr std::uint8_t kLabel[3] = {220, 220, 210};
 
-class Sheet {
-public:
-    Sheet(std::int32_t sheetWidth, std::int32_t sheetHeight)
-        : width(sheetWidth), height(sheetHeight),
-          rgb(static_cast<std::size_t>(sheetWidth * sheetHeight * 3)) {
-        for (std::int32_t i = 0; i < width * height; ++i) {
-            std::memcpy(&rgb[static_cast<std::size_t>(i * 3)], kBackground, 3);
+// Sprites show their transparent texels as a checker, so that the shape stands out.
+void drawTexture(SheetCanvas& sheet, const PaintedTexture& texture, std::int32_t x0, std::int32_t y0,
+                 const std::array<std::uint8_t, 256 * 3>& palette) {
+    const Image& image = texture.image;
+    for (std::int32_t y = 0; y < image.height() * kScale; ++y) {
+        for (std::int32_t x = 0; x < image.width() * kScale; ++x) {
+            const std::uint8_t index = image.at(x / kScale, y / kScale);
+            const bool checker = ((x / 12) + (y / 12)) % 2 == 0;
+            const std::uint8_t* colour = texture.sprite && index == 0
+                                             ? (checker ? kCheckerLight : kCheckerDark)
+                                             : &palette[static_cast<std::size_t>(index) * 3];
+            sheet.put(x0 + x, y0 + y, colour);
         }
     }
-
-    void put(std::int32_t x, std::int32_t y, const std::uint8_t* colour) {
-        if (x >= 0 && x < width && y >= 0 && y < height) {
-            std::memcpy(&rgb[static_cast<std::size_t>((y * width + x) * 3)], colour, 3);
-        }
-    }
-
-    // Sprites show their transparent texels as a checker, so that the shape stands out.
-    void drawTexture(const PaintedTexture& texture, std::int32_t x0, std::int32_t y0,
-                     const std::array<std::uint8_t, 256 * 3>& palette) {
-        const Image& image = texture.image;
-        for (std::int32_t y = 0; y < image.height() * kScale; ++y) {
-            for (std::int32_t x = 0; x < image.width() * kScale; ++x) {
-                const std::uint8_t index = image.at(x / kScale, y / kScale);
-                const bool checker = ((x / 12) + (y / 12)) % 2 == 0;
-                const std::uint8_t* colour = texture.sprite && index == 0
-                                                 ? (checker ? kCheckerLight : kCheckerDark)
-                                                 : &palette[static_cast<std::size_t>(index) * 3];
-                put(x0 + x, y0 + y, colour);
-            }
-        }
-    }
-
-    void drawLabel(const std::string& text, std::int32_t x0, std::int32_t y0,
-                   const std::vector<std::uint8_t>& font) {
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            const std::int32_t glyph = static_cast<unsigned char>(text[i]) - kFirstGlyphCode;
-            if (glyph < 0 || glyph >= kGlyphCount) {
-                continue;
-            }
-            for (std::int32_t y = 0; y < 8 * kLabelScale; ++y) {
-                for (std::int32_t x = 0; x < 8 * kLabelScale; ++x) {
-                    const std::int32_t fx = (glyph % 32) * 8 + x / kLabelScale;
-                    const std::int32_t fy = (glyph / 32) * 8 + y / kLabelScale;
-                    if (font[static_cast<std::size_t>(fy * kFontWidth + fx)] == kFontInk) {
-                        put(x0 + static_cast<std::int32_t>(i) * 8 * kLabelScale + x, y0 + y, kLabel);
-                    }
-                }
-            }
-        }
-    }
-
-    bool save(const std::string& path) const { return writePngRgb(path, rgb.data(), width, height); }
-
-private:
-    std::int32_t width;
-    std::int32_t height;
-    std::vector<std::uint8_t> rgb;
-};
+}
 
 } // namespace
 
@@ -94,15 +51,15 @@ bool writeTextureSheet(const std::filesystem::path& assets, const std::string& p
     const std::vector<PaintedTexture> textures = paintTextures();
     const std::int32_t count = static_cast<std::int32_t>(textures.size());
     const std::int32_t rows = (count + kColumns - 1) / kColumns;
-    Sheet sheet(kColumns * kCellWidth + kMargin, rows * kCellHeight + kMargin);
+    SheetCanvas sheet(kColumns * kCellWidth + kMargin, rows * kCellHeight + kMargin, kBackground);
     for (std::int32_t i = 0; i < count; ++i) {
         const std::int32_t x0 = kMargin + (i % kColumns) * kCellWidth;
         const std::int32_t y0 = kMargin + (i / kColumns) * kCellHeight;
         const PaintedTexture& texture = textures[static_cast<std::size_t>(i)];
-        sheet.drawLabel(texture.name, x0, y0, font);
+        sheet.drawLabel(texture.name, x0, y0, font, kLabel);
         // Smaller textures are centred in their cell.
         const std::int32_t inset = (kTile - texture.image.width() * kScale) / 2;
-        sheet.drawTexture(texture, x0 + inset, y0 + kLabelHeight + inset, palette);
+        drawTexture(sheet, texture, x0 + inset, y0 + kLabelHeight + inset, palette);
     }
     return sheet.save(pngPath);
 }

@@ -89,7 +89,7 @@ bool generateDataFolder(const std::filesystem::path& assets, const std::filesyst
     if (!readPalette(assets / "palette.pal", baseRgb) || !readBytes(assets / "palette.pal", paletteBytes)) {
         return false;
     }
-    if (!makeFolder(out / "textures")) {
+    if (!makeFolder(out / "textures") || !makeFolder(out / "sounds")) {
         return false;
     }
     if (!writeBytes(out / "map2.raw", level) || !writeBytes(out / "font.raw", font) ||
@@ -98,6 +98,11 @@ bool generateDataFolder(const std::filesystem::path& assets, const std::filesyst
     }
     for (const PaintedTexture& texture : paintTextures()) {
         if (!writeBytes(out / "textures" / (std::string(texture.name) + ".raw"), texture.image.pixels())) {
+            return false;
+        }
+    }
+    for (const SynthesisedSound& sound : synthesiseSounds()) {
+        if (!writeBytes(out / "sounds" / (std::string(sound.name) + ".wav"), encodeWav(sound.samples))) {
             return false;
         }
     }

@@ -1,5 +1,6 @@
 // failsafe-mkdata [OUT]          regenerates the data folder (default "data")
 // failsafe-mkdata --sheet FILE   writes a PNG contact sheet of every texture
+// failsafe-mkdata --sounds-sheet FILE   writes a PNG of every sound's waveform
 // failsafe-mkdata --icon FILE    writes the 64 x 64 desktop icon (assets/icon.png)
 // All read the sources from assets/ in the working directory.
 #include "mkdata/mkdata.h"
@@ -12,11 +13,16 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--sheet") == 0) {
         return failsafe::mkdata::writeTextureSheet(assets, argv[2]) ? 0 : 1;
     }
+    if (argc == 3 && std::strcmp(argv[1], "--sounds-sheet") == 0) {
+        return failsafe::mkdata::writeSoundSheet(assets, argv[2]) ? 0 : 1;
+    }
     if (argc == 3 && std::strcmp(argv[1], "--icon") == 0) {
         return failsafe::mkdata::writeIcon(assets, argv[2]) ? 0 : 1;
     }
     if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
-        std::fprintf(stderr, "usage: failsafe-mkdata [OUT] | --sheet FILE.png | --icon FILE.png\n");
+        std::fprintf(
+            stderr,
+            "usage: failsafe-mkdata [OUT] | --sheet FILE.png | --sounds-sheet FILE.png | --icon FILE.png\n");
         return 1;
     }
     return failsafe::mkdata::generateDataFolder(assets, argc == 2 ? argv[1] : "data") ? 0 : 1;
