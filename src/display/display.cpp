@@ -1,11 +1,16 @@
-#include "render/renderer.h"
+#include "display/display.h"
+
 #include "world/data_files.h"
 
 #include <cstring>
 
 namespace failsafe {
 
-bool Renderer::initDisplay(Platform& platform) {
+Display::~Display() {
+    releaseDisplay();
+}
+
+bool Display::initDisplay(Platform& platform) {
     if (!platform.openDisplay()) {
         return false;
     }
@@ -20,7 +25,7 @@ bool Renderer::initDisplay(Platform& platform) {
     return true;
 }
 
-void Renderer::releaseDisplay() {
+void Display::releaseDisplay() {
     if (display == nullptr) {
         return;
     }
@@ -31,17 +36,17 @@ void Renderer::releaseDisplay() {
     lockedPitch = 0;
 }
 
-void Renderer::lockSurface() {
+void Display::lockSurface() {
     const LockedSurface surface = display->lockBackBuffer();
     lockedPixels = surface.pixels;
     lockedPitch = surface.pitch;
 }
 
-void Renderer::unlockSurface() {
+void Display::unlockSurface() {
     display->unlockBackBuffer();
 }
 
-void Renderer::present() {
+void Display::present() {
     lockSurface();
     for (std::int32_t y = 0; y < kScreenHeight; ++y) {
         std::memcpy(lockedPixels + static_cast<std::ptrdiff_t>(y) * lockedPitch,
@@ -50,7 +55,7 @@ void Renderer::present() {
     unlockSurface();
 }
 
-void Renderer::flip() {
+void Display::flip() {
     display->flip();
 }
 

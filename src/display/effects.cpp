@@ -1,4 +1,5 @@
-#include "render/renderer.h"
+#include "display/display.h"
+#include "world/vector_math.h"
 
 #include <algorithm>
 
@@ -86,7 +87,7 @@ Palette buildPdaPalette(const GreyLevels& grey) {
 
 } // namespace
 
-void Renderer::captureScene() {
+void Display::captureScene() {
     sceneCopy = frameBuffer;
     // Both buffers of the chain get the scene, so whichever a later flip shows, it
     // is the scene.
@@ -95,7 +96,7 @@ void Renderer::captureScene() {
     present();
 }
 
-void Renderer::blendToPdaPalette(std::int32_t level) {
+void Display::blendToPdaPalette(std::int32_t level) {
     Palette entries{};
     for (std::int32_t i = 0; i < kPaletteSize; ++i) {
         const std::uint8_t* rgb = &paletteRgb[i * 3];
@@ -114,7 +115,7 @@ void Renderer::blendToPdaPalette(std::int32_t level) {
     flip();
 }
 
-void Renderer::enterPdaPalette() {
+void Display::enterPdaPalette() {
     const GreyLevels grey = collectGreyLevels(paletteRgb);
     for (std::int32_t p = 0; p < kScreenPixels; ++p) {
         pdaBackdrop[p] = grey.entryLevel[sceneCopy[p]];
@@ -126,13 +127,13 @@ void Renderer::enterPdaPalette() {
     flip();
 }
 
-void Renderer::restorePalette() {
+void Display::restorePalette() {
     // The fade back has left the scene in both buffers, so nothing is presented.
     flip();
     setGamePalette();
 }
 
-void Renderer::setBrightness(float factor) {
+void Display::setBrightness(float factor) {
     Palette entries{};
     for (std::int32_t i = 0; i < kPaletteSize; ++i) {
         const std::uint8_t* rgb = &paletteRgb[i * 3];

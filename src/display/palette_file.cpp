@@ -1,4 +1,4 @@
-#include "render/renderer.h"
+#include "display/display.h"
 
 #include <cctype>
 #include <cerrno>
@@ -86,7 +86,7 @@ bool readWholeFile(const char* path, std::string& text) {
 
 } // namespace
 
-bool Renderer::loadPalette(const char* path) {
+bool Display::loadPalette(const char* path) {
     std::string text;
     if (!readWholeFile(path, text)) {
         return false;
@@ -127,7 +127,7 @@ bool Renderer::loadPalette(const char* path) {
     return true;
 }
 
-void Renderer::setGamePalette() {
+void Display::setGamePalette() {
     std::array<PaletteEntry, kPaletteSize> entries{};
     for (std::int32_t i = 0; i < kPaletteSize; ++i) {
         entries[i] = PaletteEntry{paletteRgb[i * 3], paletteRgb[i * 3 + 1], paletteRgb[i * 3 + 2], 0};
@@ -135,7 +135,7 @@ void Renderer::setGamePalette() {
     display->setPalette(entries.data());
 }
 
-void Renderer::buildShadeTable() {
+void Display::buildShadeTable() {
     for (std::int32_t c = 0; c < kPaletteSize; ++c) {
         const std::int32_t red = paletteRgb[c * 3];
         const std::int32_t green = paletteRgb[c * 3 + 1];

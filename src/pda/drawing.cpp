@@ -1,6 +1,9 @@
-#include "render/renderer.h"
+#include "pda/pda_screen.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace failsafe {
 
@@ -27,10 +30,37 @@ ClippedRect clipToFrame(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::
     return {std::max(x0, 0), std::max(y0, 0), std::min(x1, kScreenWidth), std::min(y1, kScreenHeight)};
 }
 
+constexpr std::int32_t kFontWidth = 256;
+constexpr std::int32_t kFontBytes = kFontWidth * 24;
+constexpr std::int32_t kGlyphsPerBand = 32;
+
 } // namespace
 
-void Renderer::copyRect(std::uint8_t* dst, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
-                        const std::uint8_t* src, std::uint8_t offset) {
+bool PdaScreen::loadFont(const char* path) {
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) {
+        std::fprintf(stderr, "cannot open %s: %s\n", path, std::strerror(errno));
+        return false;
+    }
+    std::array<std::uint8_t, kFontBytes> image{};
+    const std::size_t read = std::fread(image.data(), 1, image.size(), file);
+    std::fclose(file);
+    if (read != image.size()) {
+        std::fprintf(stderr, "%s: %zu bytes, expected %d for the 256x24 font\n", path, read, kFontBytes);
+        return false;
+    }
+    for (std::int32_t glyph = 0; glyph < 96; ++glyph) {
+        for (std::int32_t row = 0; row < 8; ++row) {
+            const std::int32_t source =
+                (glyph / kGlyphsPerBand) * 8 * kFontWidth + row * kFontWidth + (glyph % kGlyphsPerBand) * 8;
+            std::memcpy(&fontGlyphs[glyph * 64 + row * 8], &image[source], 8);
+        }
+    }
+    return true;
+}
+
+void PdaScreen::copyRect(std::uint8_t* dst, std::int32_t x0, std::int32_t y0, std::int32_t x1,
+                         std::int32_t y1, const std::uint8_t* src, std::uint8_t offset) {
     const ClippedRect rect = clipToFrame(x0, y0, x1, y1);
     if (rect.isEmpty()) {
         return;
@@ -43,8 +73,8 @@ void Renderer::copyRect(std::uint8_t* dst, std::int32_t x0, std::int32_t y0, std
     }
 }
 
-void Renderer::fillRect(std::uint8_t* dst, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
-                        std::uint8_t colour) {
+void PdaScreen::fillRect(std::uint8_t* dst, std::int32_t x0, std::int32_t y0, std::int32_t x1,
+                         std::int32_t y1, std::uint8_t colour) {
     const ClippedRect rect = clipToFrame(x0, y0, x1, y1);
     if (rect.isEmpty()) {
         return;
@@ -54,7 +84,7 @@ void Renderer::fillRect(std::uint8_t* dst, std::int32_t x0, std::int32_t y0, std
     }
 }
 
-void Renderer::drawPanel(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
+void PdaScreen::drawPanel(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
     std::uint8_t* dst = frameBuffer.data();
     // The borders are drawn as computed even when they overlap on a narrow panel.
     fillRect(dst, x0, y0, x1, y0 + kPanelBorder, Border);
@@ -65,7 +95,7 @@ void Renderer::drawPanel(std::int32_t x0, std::int32_t y0, std::int32_t x1, std:
              pdaBackdrop.data(), kDimmedOffset);
 }
 
-void Renderer::drawText(std::int32_t x, std::int32_t y, const char* text, std::uint8_t colour) {
+void PdaScreen::drawText(std::int32_t x, std::int32_t y, const char* text, std::uint8_t colour) {
     // Every pixel is cut to the frame: a caller's text can never write outside it.
     // 64-bit cell positions keep a long text far off screen from overflowing.
     std::int64_t cellX = x;

@@ -1,5 +1,6 @@
-#include "render/renderer.h"
-#include "shell/game.h"
+#include "pda/pda_screen.h"
+
+#include "world/world.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,7 +9,6 @@ namespace failsafe {
 
 namespace {
 
-constexpr std::int32_t kTabCount = 5;
 constexpr std::int32_t kTabWidth = 86;
 constexpr std::int32_t kTabPitch = 28; // rows from one tab to the next
 constexpr std::int32_t kTabHeight = 18;
@@ -19,8 +19,6 @@ constexpr std::int32_t kPageLeft = 10;
 constexpr std::int32_t kPageTopLimit = 10;
 constexpr std::int32_t kPageBottomLimit = 230;
 constexpr std::int32_t kJoinLeft = 210;
-// The slide value the game passes once the page is fully open; only then is there content.
-constexpr std::int32_t kFullyOpen = 1000;
 
 constexpr std::int32_t kMapColumns = 33;
 constexpr std::int32_t kMapRows = 36;
@@ -42,7 +40,7 @@ struct TabLabel {
     std::int32_t y;
 };
 
-constexpr std::array<TabLabel, kTabCount> kTabLabels{{
+constexpr std::array<TabLabel, kPdaTabCount> kTabLabels{{
     {"   MAP", 232, 16},
     {"OBJECTIVES", 228, 44},
     {"  RADIO", 232, 72},
@@ -50,10 +48,8 @@ constexpr std::array<TabLabel, kTabCount> kTabLabels{{
     {"  SYSTEM", 228, 128},
 }};
 
-enum Tab : std::int32_t { MapTab = 0, ObjectivesTab = 1, RadioTab = 2 };
-
 struct PdaLayout {
-    std::array<std::int32_t, kTabCount> tabX{};
+    std::array<std::int32_t, kPdaTabCount> tabX{};
     std::int32_t stripTop = 0; // rows of the selected tab, where the page grows from
     std::int32_t stripBottom = 0;
     std::int32_t pageTop = 0;
@@ -77,7 +73,7 @@ std::int32_t pageBottomAt(std::int32_t slide, std::int32_t stripTop, std::int32_
 
 PdaLayout layoutAt(std::int32_t slide, std::int32_t tab) {
     PdaLayout layout;
-    for (std::int32_t k = 0; k < kTabCount; ++k) {
+    for (std::int32_t k = 0; k < kPdaTabCount; ++k) {
         layout.tabX[k] = std::max(320 + kTabStagger * k - slide, kTabRestX);
     }
     layout.stripTop = kTabPitch * tab + 10;
@@ -110,7 +106,7 @@ std::int32_t nextBreakAfter(const char* text, std::int32_t length, std::int32_t 
 // so a text without breaks (or with odd ones) can only produce short or empty lines.
 class TypedTextLayout {
 public:
-    TypedTextLayout(Renderer& target, const char* pageText, std::int32_t pageLength)
+    TypedTextLayout(PdaScreen& target, const char* pageText, std::int32_t pageLength)
         : renderer(target), text(pageText), length(pageLength) {}
 
     void draw(std::int32_t typed) {
@@ -146,7 +142,7 @@ private:
         ++lineNumber;
     }
 
-    Renderer& renderer;
+    PdaScreen& renderer;
     const char* text;
     std::int32_t length;
     std::int32_t lineNumber = 0;
@@ -158,7 +154,7 @@ bool isMapOpenGround(const World& world, std::int32_t x, std::int32_t y) {
     return kind == CellKind::Floor || kind == CellKind::Door;
 }
 
-void drawMapSquare(Renderer& renderer, std::int32_t x, std::int32_t y, std::int32_t px, std::int32_t py) {
+void drawMapSquare(PdaScreen& renderer, std::int32_t x, std::int32_t y, std::int32_t px, std::int32_t py) {
     const World& world = *renderer.world;
     std::uint8_t* dst = renderer.frameBuffer.data();
     const Cell& cell = world.seenCellAt(x, y);
@@ -193,7 +189,7 @@ void drawMapSquare(Renderer& renderer, std::int32_t x, std::int32_t y, std::int3
     }
 }
 
-void drawMapPage(Renderer& renderer, const Vec2& playerPosition, const PdaView& view) {
+void drawMapPage(PdaScreen& renderer, const Vec2& playerPosition, const PdaView& view) {
     for (std::int32_t j = 0; j < kMapRows; ++j) {
         for (std::int32_t i = 0; i < kMapColumns; ++i) {
             drawMapSquare(renderer, view.mapScrollX + i, view.mapScrollY + j, kMapOrigin + kMapSquare * i,
@@ -212,7 +208,7 @@ void drawMapPage(Renderer& renderer, const Vec2& playerPosition, const PdaView& 
     }
 }
 
-void typePageText(Renderer& renderer, const char* text, float advance) {
+void typePageText(PdaScreen& renderer, const char* text, float advance) {
     // A slot that lost its terminator still ends at the slot's end.
     const std::int32_t length = static_cast<std::int32_t>(std::find(text, text + kTextCapacity, '\0') - text);
     renderer.typeProgress += advance;
@@ -225,8 +221,8 @@ void typePageText(Renderer& renderer, const char* text, float advance) {
 
 } // namespace
 
-void Renderer::drawPda(const Vec2& playerPosition, const PdaView& view, std::int32_t slide,
-                       float textAdvance) {
+void PdaScreen::drawPda(const Vec2& playerPosition, const PdaView& view, std::int32_t slide,
+                        float textAdvance) {
     std::uint8_t* dst = frameBuffer.data();
     const std::uint8_t* backdrop = pdaBackdrop.data();
     const std::int32_t tab = view.selectedTab;
@@ -244,7 +240,7 @@ void Renderer::drawPda(const Vec2& playerPosition, const PdaView& view, std::int
         drawPanel(layout.pageLeft, layout.stripTop, kPageRight, layout.stripBottom);
     }
 
-    for (std::int32_t k = 0; k < kTabCount; ++k) {
+    for (std::int32_t k = 0; k < kPdaTabCount; ++k) {
         const std::int32_t bottom = kTabPitch * (k + 1);
         const std::int32_t x = layout.tabX[k];
         drawPanel(x, bottom - kTabHeight, x + kTabWidth, bottom);
@@ -262,14 +258,14 @@ void Renderer::drawPda(const Vec2& playerPosition, const PdaView& view, std::int
         fillRect(dst, kJoinLeft, layout.stripBottom - 2, joinRight, layout.stripBottom, Border);
     }
 
-    for (std::int32_t k = 0; k < kTabCount; ++k) {
+    for (std::int32_t k = 0; k < kPdaTabCount; ++k) {
         if (layout.tabX[k] == kTabRestX) {
             const TabLabel& label = kTabLabels[k];
             drawText(label.x, label.y, label.text, k == tab ? Highlight : Text);
         }
     }
 
-    if (slide == kFullyOpen) {
+    if (slide == kPdaPageOpenSlide) {
         if (tab == MapTab) {
             drawMapPage(*this, playerPosition, view);
         } else if (tab == ObjectivesTab) {

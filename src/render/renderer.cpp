@@ -2,10 +2,7 @@
 
 #include "world/data_files.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 
 namespace failsafe {
 
@@ -35,10 +32,6 @@ constexpr std::array<TextureFile, kTextureCount> kTextureFiles{{
     {"textures/gun2.raw", 64},
 }};
 
-constexpr std::int32_t kFontWidth = 256;
-constexpr std::int32_t kFontBytes = kFontWidth * 24;
-constexpr std::int32_t kGlyphsPerBand = 32;
-
 } // namespace
 
 std::uint16_t toDepthValue(float distance) {
@@ -52,12 +45,7 @@ std::uint16_t toDepthValue(float distance) {
     return static_cast<std::uint16_t>(truncToInt(scaled));
 }
 
-Renderer::~Renderer() {
-    for (std::unique_ptr<Texture>& texture : textures) {
-        texture.reset();
-    }
-    releaseDisplay();
-}
+Renderer::~Renderer() = default;
 
 bool Renderer::init(Platform& platform, World* levelWorld) {
     if (!initDisplay(platform)) {
@@ -80,29 +68,6 @@ bool Renderer::loadTextures() {
         const TextureFile& file = kTextureFiles[id];
         if (!textures[id]->load(dataFile(file.name).c_str(), file.size, file.size)) {
             return false;
-        }
-    }
-    return true;
-}
-
-bool Renderer::loadFont(const char* path) {
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) {
-        std::fprintf(stderr, "cannot open %s: %s\n", path, std::strerror(errno));
-        return false;
-    }
-    std::array<std::uint8_t, kFontBytes> image{};
-    const std::size_t read = std::fread(image.data(), 1, image.size(), file);
-    std::fclose(file);
-    if (read != image.size()) {
-        std::fprintf(stderr, "%s: %zu bytes, expected %d for the 256x24 font\n", path, read, kFontBytes);
-        return false;
-    }
-    for (std::int32_t glyph = 0; glyph < 96; ++glyph) {
-        for (std::int32_t row = 0; row < 8; ++row) {
-            const std::int32_t source =
-                (glyph / kGlyphsPerBand) * 8 * kFontWidth + row * kFontWidth + (glyph % kGlyphsPerBand) * 8;
-            std::memcpy(&fontGlyphs[glyph * 64 + row * 8], &image[source], 8);
         }
     }
     return true;

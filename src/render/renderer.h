@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pda/pda_screen.h"
 #include "platform/platform.h"
 #include "render/texture.h"
 #include "world/vector_math.h"
@@ -11,9 +12,6 @@
 
 namespace failsafe {
 
-struct PdaView;
-
-inline constexpr std::int32_t kScreenPixels = kScreenWidth * kScreenHeight;
 inline constexpr std::int32_t kHorizonRow = 120;
 inline constexpr std::int32_t kCentreColumn = 160;
 inline constexpr std::uint16_t kUnclaimedDepth = 0xFFFF;
@@ -22,8 +20,6 @@ inline constexpr std::uint16_t kUnclaimedDepth = 0xFFFF;
 inline constexpr std::uint16_t kFarthestDepth = 0xFFFE;
 // A ray can return 20 door passages and its end record; the tables hold them all.
 inline constexpr std::int32_t kMaxColumnHits = kMaxRayHits;
-
-enum PdaColour : std::uint8_t { Border = 200, Highlight = 201, Text = 202, MapFloor = 203, MapWall = 204 };
 
 // A distance along the view direction as a depth value: times 1024, truncated,
 // saturated below 0xFFFF.
@@ -34,38 +30,17 @@ struct RowEnds {
     FixVec right;
 };
 
-// Everything the 3-D view, the screen effects and the PDA draw with. Large: create
-// it on the heap.
-class Renderer {
+// Everything the 3-D view, the screen effects and the PDA draw with: the 3-D view
+// here, on top of the PDA's boxes and text (pda/pda_screen.h) and the display and
+// its palettes (display/display.h). Large: create it on the heap.
+class Renderer : public PdaScreen {
 public:
     Renderer() = default;
     ~Renderer();
-    Renderer(const Renderer&) = delete;
-    Renderer& operator=(const Renderer&) = delete;
 
     // Display, palette, shade table, textures, font and projection tables. False,
     // with one line on stderr naming the cause, on the first step that fails.
     bool init(Platform& platform, World* levelWorld);
-
-    // Display (display/display.cpp).
-    bool initDisplay(Platform& platform);
-    void releaseDisplay();
-    void lockSurface();
-    void unlockSurface();
-    void present();
-    void flip();
-
-    // Palette file and shade table (display/palette_file.cpp).
-    bool loadPalette(const char* path);
-    void buildShadeTable();
-    void setGamePalette();
-
-    // Palette effects (display/effects.cpp).
-    void captureScene();
-    void blendToPdaPalette(std::int32_t level);
-    void enterPdaPalette();
-    void restorePalette();
-    void setBrightness(float factor);
 
     // The 3-D view (render/).
     void renderFrame(const Vec2& position, float angle, bool firing);
@@ -81,39 +56,18 @@ public:
     void drawWalls();
     void drawFloorAndCeiling(const Vec2& position, const Vec2& dir, const Vec2& side);
 
-    // Boxes, text and the PDA (pda/).
-    void copyRect(std::uint8_t* dst, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
-                  const std::uint8_t* src, std::uint8_t offset);
-    void fillRect(std::uint8_t* dst, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
-                  std::uint8_t colour);
-    void drawPanel(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1);
-    void drawText(std::int32_t x, std::int32_t y, const char* text, std::uint8_t colour);
-    void drawPda(const Vec2& playerPosition, const PdaView& view, std::int32_t slide, float textAdvance);
-
     // Loading (render/renderer.cpp).
     bool loadTextures();
-    bool loadFont(const char* path);
     void buildProjectionTables();
 
-    std::array<std::uint8_t, kScreenPixels> sceneCopy{};
-    std::array<std::uint8_t, kScreenPixels> pdaBackdrop{};
     std::array<std::uint8_t, kScreenPixels> columnSpans{};
     std::array<std::uint16_t, kScreenPixels> columnDepths{};
     std::array<std::uint8_t, kScreenHeight> scratchSpans{};
     std::array<std::uint16_t, kScreenHeight> scratchDepths{};
     std::array<std::uint8_t, kScreenHeight> spriteSpans{};
     std::array<std::uint16_t, kScreenHeight> spriteDepths{};
-    std::array<std::uint8_t, 256 * 64> shadeTable{};
-    std::array<std::uint8_t, 256 * 3> paletteRgb{};
-    std::array<std::uint8_t, 96 * 64> fontGlyphs{};
-    float typeProgress = 0.0f;
     std::array<RayHit, kMaxColumnHits> columnHits{};
-    std::array<std::uint8_t, kScreenPixels> frameBuffer{};
     std::array<std::unique_ptr<Texture>, kTextureCount> textures{};
-    World* world = nullptr;
-    Platform* display = nullptr; // set while the display is open
-    std::uint8_t* lockedPixels = nullptr;
-    std::int32_t lockedPitch = 0;
     std::array<std::int32_t, kScreenWidth> columnFractions{};
     std::array<std::int32_t, kScreenWidth> columnOffsets{};
     std::array<std::int32_t, kScreenHeight> rowFractions{};

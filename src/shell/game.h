@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pda/pda_screen.h"
 #include "platform/platform.h"
 #include "shell/frame_clock.h"
 #include "shell/input_devices.h"
@@ -14,12 +15,6 @@ class Renderer;
 class World;
 
 enum class GameMode : std::int32_t { Playing = 0, PdaShown = 1, PdaOpening = 2, PdaClosing = 3 };
-
-struct PdaView {
-    std::int32_t selectedTab = 0; // 0 MAP, 1 OBJECTIVES, 2 RADIO, 3 EQUIPMENT, 4 SYSTEM
-    std::int32_t mapScrollX = 0;  // grid square in the map page's top-left corner
-    std::int32_t mapScrollY = 0;
-};
 
 // Slide units per tick at slide position s: fast at first, settling near 720.
 float slideSpeed(float s);

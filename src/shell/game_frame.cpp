@@ -12,10 +12,7 @@ constexpr float kSecondsPerTick = 0.013333334f;
 // Palette blend levels per tick, toward the PDA look and back.
 constexpr float kFadeRate = 10.0f;
 constexpr float kFadeFull = 255.0f;
-// The slide value that tells the PDA screen to draw the open page's contents.
-constexpr std::int32_t kOpenPageSlide = 1000;
 constexpr float kTypingBoost = 4.0f;
-constexpr std::int32_t kRadioTab = 2;
 
 } // namespace
 
@@ -62,7 +59,7 @@ void Game::handleEscape() {
         mode = GameMode::PdaOpening;
         fadeLevel = 0.0f;
         slidePosition = 0.0f;
-        pdaView.selectedTab = world->radioPending != 0 ? kRadioTab : 0;
+        pdaView.selectedTab = world->radioPending != 0 ? RadioTab : MapTab;
         slideDirection = 0;
         pdaEntryPending = true;
     } else if (mode == GameMode::PdaShown) {
@@ -96,7 +93,7 @@ bool Game::updatePdaShown(float t) {
     updatePdaNavigation(t);
     if (slidePosition >= kPageOpenSlide) {
         const float typing = keyDown(VkSpace) ? kTypingBoost * t : t;
-        renderer->drawPda(position, pdaView, kOpenPageSlide, typing);
+        renderer->drawPda(position, pdaView, kPdaPageOpenSlide, typing);
     } else {
         renderer->drawPda(position, pdaView, truncToInt(slidePosition), t);
     }

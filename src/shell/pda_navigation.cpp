@@ -9,8 +9,7 @@ namespace {
 constexpr float kTabColumnSlide = 296.0f;
 // Just short of fully open, so that the page starts closing on the next frame.
 constexpr float kPageClosingSlide = 719.0f;
-constexpr std::int32_t kMapTab = 0;
-constexpr std::int32_t kLastTab = 4;
+constexpr std::int32_t kLastTab = SystemTab;
 // Ticks before a held key acts again.
 constexpr float kTabRepeatDelay = 15.0f;
 constexpr float kScrollRepeatDelay = 2.0f;
@@ -36,7 +35,7 @@ void Game::navigateOpenPage(float t) {
         slideDirection = -1;
         return;
     }
-    if (pdaView.selectedTab != kMapTab) {
+    if (pdaView.selectedTab != MapTab) {
         return;
     }
 
@@ -104,7 +103,7 @@ void Game::navigateTabColumn(float t) {
         keyRepeatTimer = kTabRepeatDelay;
     }
     if (keyDown(VkUp) || keyDown(VkW)) {
-        pdaView.selectedTab = pdaView.selectedTab - 1 < 0 ? 0 : pdaView.selectedTab - 1;
+        pdaView.selectedTab = pdaView.selectedTab - 1 < MapTab ? MapTab : pdaView.selectedTab - 1;
         keyRepeatTimer = kTabRepeatDelay;
     }
 }

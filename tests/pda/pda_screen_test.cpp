@@ -1,5 +1,4 @@
 #include "pda/pda_fixture.h"
-#include "shell/game.h"
 
 #include <cstring>
 #include <vector>

@@ -1,0 +1,37 @@
+# The game's libraries, one per layer, each linking only the layers below it:
+#
+#   failsafe_platform  the Platform contract and what both backends share (the flip chain)
+#   failsafe_world     the level and its rules                     -> platform
+#   failsafe_render    the one Renderer: render/, display/, pda/   -> world
+#   failsafe_shell     the game object, its frame and modes        -> render, world
+#   failsafe_headless  the screenless backend, for tests and tools -> platform
+#
+# The game itself adds the SDL backend on top. Included by the main build and by the
+# fuzzers' project, so that both compile the very same source lists.
+set(FAILSAFE_SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR}/../src)
+cmake_path(NORMAL_PATH FAILSAFE_SOURCE_DIR)
+
+function(failsafe_layer name)
+  set(sources)
+  foreach(folder ${ARGN})
+    file(GLOB found CONFIGURE_DEPENDS ${FAILSAFE_SOURCE_DIR}/${folder}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
+  list(FILTER sources EXCLUDE REGEX "/(sdl_[^/]*|headless_platform)\\.cpp$")
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${FAILSAFE_SOURCE_DIR})
+endfunction()
+
+failsafe_layer(failsafe_platform platform)
+failsafe_layer(failsafe_world world)
+target_link_libraries(failsafe_world PUBLIC failsafe_platform)
+failsafe_layer(failsafe_render render display pda)
+target_link_libraries(failsafe_render PUBLIC failsafe_world)
+failsafe_layer(failsafe_shell shell)
+target_link_libraries(failsafe_shell PUBLIC failsafe_render failsafe_world)
+
+add_library(failsafe_headless STATIC ${FAILSAFE_SOURCE_DIR}/platform/headless_platform.cpp)
+target_link_libraries(failsafe_headless PUBLIC failsafe_platform)
+
+set(FAILSAFE_LAYERS failsafe_platform failsafe_world failsafe_render failsafe_shell failsafe_headless)
+set(FAILSAFE_SDL_SOURCES ${FAILSAFE_SOURCE_DIR}/main.cpp ${FAILSAFE_SOURCE_DIR}/platform/sdl_platform.cpp)

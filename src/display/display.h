@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/platform.h"
+
+#include <array>
+#include <cstdint>
+
+namespace failsafe {
+
+inline constexpr std::int32_t kScreenPixels = kScreenWidth * kScreenHeight;
+
+// The PDA palette's fixed entries, set above its grey levels and their dimmed copy.
+enum PdaColour : std::uint8_t { Border = 200, Highlight = 201, Text = 202, MapFloor = 203, MapWall = 204 };
+
+// The picture in memory and the way it reaches the platform's display: presenting
+// and flipping, the game palette and its shade table, and the palette effects (the
+// fade to the PDA's look and back, the death fade).
+class Display {
+public:
+    Display() = default;
+    ~Display();
+    Display(const Display&) = delete;
+    Display& operator=(const Display&) = delete;
+
+    // Display (display/display.cpp).
+    bool initDisplay(Platform& platform);
+    void releaseDisplay();
+    void lockSurface();
+    void unlockSurface();
+    void present();
+    void flip();
+
+    // Palette file and shade table (display/palette_file.cpp).
+    bool loadPalette(const char* path);
+    void buildShadeTable();
+    void setGamePalette();
+
+    // Palette effects (display/effects.cpp).
+    void captureScene();
+    void blendToPdaPalette(std::int32_t level);
+    void enterPdaPalette();
+    void restorePalette();
+    void setBrightness(float factor);
+
+    std::array<std::uint8_t, kScreenPixels> frameBuffer{};
+    std::array<std::uint8_t, kScreenPixels> sceneCopy{};
+    std::array<std::uint8_t, kScreenPixels> pdaBackdrop{};
+    std::array<std::uint8_t, 256 * 64> shadeTable{};
+    std::array<std::uint8_t, 256 * 3> paletteRgb{};
+    Platform* display = nullptr; // set while the display is open
+    std::uint8_t* lockedPixels = nullptr;
+    std::int32_t lockedPitch = 0;
+};
+
+} // namespace failsafe

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "display/display.h"
+#include "world/vector_math.h"
+
+#include <array>
+#include <cstdint>
+
+namespace failsafe {
+
+class World;
+
+// The PDA's tabs, top to bottom.
+enum PdaTab : std::int32_t { MapTab = 0, ObjectivesTab = 1, RadioTab = 2, EquipmentTab = 3, SystemTab = 4 };
+inline constexpr std::int32_t kPdaTabCount = 5;
+
+// What the PDA shows: the selected tab and where the map page is scrolled to.
+struct PdaView {
+    std::int32_t selectedTab = MapTab; // a PdaTab
+    std::int32_t mapScrollX = 0;       // grid square in the map page's top-left corner
+    std::int32_t mapScrollY = 0;
+};
+
+// The slide value that tells drawPda the page is fully open, so that it draws the
+// page's contents.
+inline constexpr std::int32_t kPdaPageOpenSlide = 1000;
+
+// Boxes, text and the PDA screen, drawn into the display's picture.
+class PdaScreen : public Display {
+public:
+    // Boxes and text (pda/drawing.cpp).
+    bool loadFont(const char* path);
+    void copyRect(std::uint8_t* dst, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
+                  const std::uint8_t* src, std::uint8_t offset);
+    void fillRect(std::uint8_t* dst, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
+                  std::uint8_t colour);
+    void drawPanel(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1);
+    void drawText(std::int32_t x, std::int32_t y, const char* text, std::uint8_t colour);
+
+    // The PDA (pda/pda_screen.cpp).
+    void drawPda(const Vec2& playerPosition, const PdaView& view, std::int32_t slide, float textAdvance);
+
+    std::array<std::uint8_t, 96 * 64> fontGlyphs{};
+    float typeProgress = 0.0f;
+    // The level whose map and texts the PDA shows, and which the 3-D view draws.
+    World* world = nullptr;
+};
+
+} // namespace failsafe
