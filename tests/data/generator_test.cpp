@@ -1,16 +1,19 @@
 // failsafe-mkdata's library: the data folder it builds from assets/, and its errors.
 #include "mkdata/asset_sources.h"
 #include "mkdata/mkdata.h"
+#include "mkdata/palette_slots.h"
 #include "mkdata/sound_kit.h"
 #include "platform/sound_effect.h"
 #include "support/fixtures.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace failsafe {
@@ -150,6 +153,89 @@ TEST(SoundKit, SineStaysWithinItsFitOfTheTrueSine) {
         worst = std::max(worst, std::abs(mkdata::sineOfTurns(turns) - std::sin(6.283185307179586 * turns)));
     }
     EXPECT_LT(worst, 0.002);
+}
+
+TEST(DataGenerator, RebuildsTheCommittedIconsByteForByte) {
+    test::TempDir out;
+    ASSERT_TRUE(mkdata::writeIcons(kSource / "assets", out.path()));
+    for (const std::int32_t size : mkdata::kIconSizes) {
+        const std::string name = mkdata::iconFileName(size);
+        EXPECT_TRUE(test::readFile(out.file(name)) ==
+                    test::readFile((kSource / "assets/icons" / name).string()))
+            << name
+            << " differs from the committed icon; run: build/bin/failsafe-mkdata --icons assets/icons";
+    }
+}
+
+class DesktopIcon : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::array<std::uint8_t, mkdata::kBaseColourCount * 3> baseRgb{};
+        ASSERT_TRUE(mkdata::readPalette(kSource / "assets/palette.pal", baseRgb));
+        palette = mkdata::gamePalette(baseRgb);
+        base = mkdata::paintIcon(palette, kBaseSize);
+    }
+
+    static std::array<std::int32_t, 3> pixel(const std::vector<std::uint8_t>& rgb, std::int32_t size,
+                                             std::int32_t x, std::int32_t y) {
+        const std::size_t at = static_cast<std::size_t>((y * size + x) * 3);
+        return {rgb[at], rgb[at + 1], rgb[at + 2]};
+    }
+
+    std::array<std::int32_t, 3> paletteColour(std::uint8_t index) const {
+        return {palette[index * 3u], palette[index * 3u + 1], palette[index * 3u + 2]};
+    }
+
+    // The 64-pixel icon's interior, inside its 2-pixel frame and the larger icons' frames.
+    static bool insideEveryFrame(std::int32_t x, std::int32_t y) {
+        return x >= 2 && y >= 2 && x < kBaseSize - 2 && y < kBaseSize - 2;
+    }
+
+    static constexpr std::int32_t kBaseSize = 64;
+    std::array<std::uint8_t, 256 * 3> palette{};
+    std::vector<std::uint8_t> base;
+};
+
+TEST_F(DesktopIcon, EverySizeIsFramedAndShowsThePanelInsideTheFrame) {
+    for (const std::int32_t size : mkdata::kIconSizes) {
+        SCOPED_TRACE(size);
+        const std::vector<std::uint8_t> icon = mkdata::paintIcon(palette, size);
+        ASSERT_EQ(icon.size(), static_cast<std::size_t>(size * size * 3));
+        const std::int32_t frame = std::max(1, size / 32);
+        for (const auto& [x, y] : {std::pair{0, 0}, {size - 1, 0}, {0, size - 1}, {size - 1, size / 2}}) {
+            EXPECT_EQ(pixel(icon, size, x, y), paletteColour(mkdata::Yellow)) << x << "," << y;
+        }
+        EXPECT_EQ(pixel(icon, size, frame, frame), paletteColour(mkdata::Grey6));
+        EXPECT_NE(pixel(icon, size, size / 2, size / 2), paletteColour(mkdata::Grey6));
+    }
+}
+
+TEST_F(DesktopIcon, LargerSizesRepeatEachPixelAndSmallerOnesAverageThem) {
+    for (const std::int32_t factor : {2, 4}) {
+        SCOPED_TRACE(factor);
+        const std::int32_t size = kBaseSize * factor;
+        const std::vector<std::uint8_t> icon = mkdata::paintIcon(palette, size);
+        for (std::int32_t y = 0; y < size; ++y) {
+            for (std::int32_t x = 0; x < size; ++x) {
+                if (insideEveryFrame(x / factor, y / factor)) {
+                    ASSERT_EQ(pixel(icon, size, x, y), pixel(base, kBaseSize, x / factor, y / factor))
+                        << x << "," << y;
+                }
+            }
+        }
+    }
+    const std::vector<std::uint8_t> half = mkdata::paintIcon(palette, kBaseSize / 2);
+    for (std::int32_t y = 1; y < kBaseSize / 2 - 1; ++y) {
+        for (std::int32_t x = 1; x < kBaseSize / 2 - 1; ++x) {
+            for (std::size_t c = 0; c < 3; ++c) {
+                std::int32_t sum = 0;
+                for (const auto& [dx, dy] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}}) {
+                    sum += pixel(base, kBaseSize, 2 * x + dx, 2 * y + dy)[c];
+                }
+                ASSERT_EQ(pixel(half, kBaseSize / 2, x, y)[c], (sum + 2) / 4) << x << "," << y;
+            }
+        }
+    }
 }
 
 // A copy of assets/ that one case spoils before running the generator on it.

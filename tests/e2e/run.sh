@@ -156,7 +156,7 @@ echo "   exit: $exit_code"
 build_dir=$(dirname "$(dirname "$game")")
 if cmake --install "$build_dir" --prefix "$work/prefix" >"$work/install.log" 2>&1; then
     check "the install holds the game, its data, a desktop entry and an icon" test -x "$work/prefix/bin/failsafe" \
-        -a -f "$work/prefix/share/failsafe/data/map2.raw" -a -f "$work/prefix/share/applications/failsafe.desktop" \
+        -a -f "$work/prefix/share/failsafe/data/map2.raw" -a -f "$work/prefix/share/applications/io.github.failsafe_game.failsafe.desktop" \
         -a -f "$work/prefix/share/icons/hicolor/64x64/apps/failsafe.png"
     mkdir -p "$work/elsewhere"
     (cd "$work/elsewhere" && exec "$work/prefix/bin/failsafe") >"$work/installed.out" 2>&1 &

@@ -1,7 +1,6 @@
 #include "common/png_writer.h"
 #include "mkdata/asset_sources.h"
 #include "mkdata/mkdata.h"
-#include "mkdata/palette_slots.h"
 #include "mkdata/sheet_canvas.h"
 
 #include <algorithm>
@@ -62,27 +61,6 @@ bool writeTextureSheet(const std::filesystem::path& assets, const std::string& p
         drawTexture(sheet, texture, x0 + inset, y0 + kLabelHeight + inset, palette);
     }
     return sheet.save(pngPath);
-}
-
-bool writeIcon(const std::filesystem::path& assets, const std::string& pngPath) {
-    std::array<std::uint8_t, kBaseColourCount * 3> baseRgb{};
-    if (!readPalette(assets / "palette.pal", baseRgb)) {
-        return false;
-    }
-    const std::array<std::uint8_t, 256 * 3> palette = gamePalette(baseRgb);
-    const Image creature = paintTextures()[4].image;
-    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(creature.width() * creature.height() * 3));
-    for (std::int32_t y = 0; y < creature.height(); ++y) {
-        for (std::int32_t x = 0; x < creature.width(); ++x) {
-            const bool border = x < 2 || y < 2 || x >= creature.width() - 2 || y >= creature.height() - 2;
-            const std::uint8_t texel = creature.at(x, y);
-            const std::uint8_t index =
-                border ? std::uint8_t{Yellow} : (texel == Transparent ? std::uint8_t{Grey6} : texel);
-            std::memcpy(&rgb[static_cast<std::size_t>((y * creature.width() + x) * 3)],
-                        &palette[static_cast<std::size_t>(index) * 3], 3);
-        }
-    }
-    return writePngRgb(pngPath, rgb.data(), creature.width(), creature.height());
 }
 
 } // namespace failsafe::mkdata

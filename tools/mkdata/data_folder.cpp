@@ -42,6 +42,8 @@ bool readBytes(const std::filesystem::path& path, std::vector<std::uint8_t>& byt
     return true;
 }
 
+} // namespace
+
 bool makeFolder(const std::filesystem::path& folder) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
@@ -51,8 +53,6 @@ bool makeFolder(const std::filesystem::path& folder) {
     }
     return true;
 }
-
-} // namespace
 
 std::vector<PaintedTexture> paintTextures() {
     const Image creature = paintCreature();

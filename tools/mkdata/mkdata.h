@@ -2,6 +2,8 @@
 
 #include "mkdata/paint_kit.h"
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -40,7 +42,20 @@ bool writeTextureSheet(const std::filesystem::path& assets, const std::string& p
 // A PNG of every sound's waveform on one time scale, labelled with its name.
 bool writeSoundSheet(const std::filesystem::path& assets, const std::string& pngPath);
 
-// The 64 x 64 desktop icon: the creature on a dark panel, through the same palette.
-bool writeIcon(const std::filesystem::path& assets, const std::string& pngPath);
+// The desktop icon's sizes in pixels, one file for each folder of an icon theme.
+inline constexpr std::array<std::int32_t, 5> kIconSizes = {32, 48, 64, 128, 256};
+
+// "failsafe-SIZE.png", the icon's file name under assets/icons/.
+std::string iconFileName(std::int32_t size);
+
+// The desktop icon, size x size RGB bytes row by row: the creature on a dark panel in a
+// yellow frame, through the game palette.
+std::vector<std::uint8_t> paintIcon(const std::array<std::uint8_t, 256 * 3>& palette, std::int32_t size);
+
+// Writes the icon at every size into `folder`, named by iconFileName.
+bool writeIcons(const std::filesystem::path& assets, const std::filesystem::path& folder);
+
+// Creates the folder and its parents; false, with one line on stderr, when it cannot.
+bool makeFolder(const std::filesystem::path& folder);
 
 } // namespace failsafe::mkdata
