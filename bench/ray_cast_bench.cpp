@@ -1,58 +1,43 @@
-#include "support/fixtures.h"
+#include "committed_game.h"
+#include "render/renderer.h"
 #include "world/world.h"
 
 #include <array>
-#include <benchmark/benchmark.h>
 #include <cmath>
 
-namespace failsafe {
+namespace failsafe::bench {
 namespace {
 
-constexpr std::int32_t kColumns = 320;
-
-// A 20 by 20 room with pillars, a thick inner wall, and two half-open doors
-// leading into side rooms, seen from near one corner so the rays run long.
-std::unique_ptr<World> makeRoom() {
-    auto world = test::makeWorld(
-        {
-            "######################", "#....................#", "#....................#",
-            "#...#.....#.....#....#", "#....................#", "#....................#",
-            "#.......#####........#", "#.......#####........#", "#...#...#####...#....#",
-            "#....................#", "#....................#", "#....................#",
-            "#...#.....#.....#....#", "#....................#", "#....................#",
-            "######|#######-#######", "#.....#.......#......#", "#.....#.......#......#",
-            "######################",
-        },
-        40, 40);
-    for (std::int32_t i = 0; i < world->doorCount; ++i) {
-        world->cells[world->doors[i].cellIndex].doorClosure = 120.0f;
+// One frame's 320 view rays from a placement on the committed level, laid out
+// across the picture as the renderer lays them.
+void BM_CastViewRays(benchmark::State& state, Placement eye) {
+    CommittedGame committed;
+    if (!committed.start(state)) {
+        return;
     }
-    return world;
-}
-
-// One frame's view rays, laid out across the picture as the renderer does.
-void BM_CastViewRaysForOneFrame(benchmark::State& state) {
-    auto world = makeRoom();
-    const Vec2 eye{41.5f, 41.5f};
-    const float angle = -0.6f;
-    const Vec2 dir{std::cos(angle), -std::sin(angle)};
-    const float quarterTurn = 1.57079637f;
-    const Vec2 side{std::cos(angle - quarterTurn), -std::sin(angle - quarterTurn)};
+    World& world = committed.world();
+    const Vec2 dir{std::cos(eye.angle), -std::sin(eye.angle)};
+    const float sideAngle = eye.angle - kNorth;
+    const Vec2 side{std::cos(sideAngle), -std::sin(sideAngle)};
+    const Vec2 farCentre{eye.position.x + 20.0f * dir.x, eye.position.y + 20.0f * dir.y};
+    std::array<Vec2, kScreenWidth> ends{};
+    for (std::int32_t i = 0; i < kScreenWidth; ++i) {
+        const float sideReach = 20.0f * (static_cast<float>(i - kCentreColumn) * 0.003125f);
+        ends[i] = Vec2{farCentre.x + sideReach * side.x, farCentre.y + sideReach * side.y};
+    }
     std::array<RayHit, kMaxRayHits> hits{};
     for (auto _ : state) {
         std::int32_t records = 0;
-        for (std::int32_t i = 0; i < kColumns; ++i) {
-            const float f = static_cast<float>(i - 160) * 0.003125f;
-            const Vec2 end{eye.x + 20.0f * dir.x + 20.0f * f * side.x,
-                           eye.y + 20.0f * dir.y + 20.0f * f * side.y};
-            records += world->castViewRay(eye, end, dir, hits.data());
+        for (const Vec2& end : ends) {
+            records += world.castViewRay(eye.position, end, dir, hits.data());
         }
         benchmark::DoNotOptimize(records);
-        benchmark::DoNotOptimize(hits);
+        benchmark::DoNotOptimize(hits.data());
     }
-    state.SetItemsProcessed(state.iterations() * kColumns);
 }
-BENCHMARK(BM_CastViewRaysForOneFrame)->Repetitions(15)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_CastViewRays, start, kStartView)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_CastViewRays, corridor, kCorridorView)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_CastViewRays, monster_room, kMonsterRoomView)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-} // namespace failsafe
+} // namespace failsafe::bench

@@ -20,6 +20,12 @@ constexpr std::uint8_t kNoticeColour = 224;
 } // namespace
 
 void Renderer::renderFrame(const Vec2& position, float angle, bool firing) {
+    drawView(position, angle, firing);
+    present();
+    flip();
+}
+
+void Renderer::drawView(const Vec2& position, float angle, bool firing) {
     // Front to back through the coverage lists: faces are entered before any sprite
     // is tested against them, sprites claim their rows nearest first, faces are
     // textured only where no sprite claimed them, and the floor and ceiling fill the
@@ -43,8 +49,6 @@ void Renderer::renderFrame(const Vec2& position, float angle, bool firing) {
     if (world->radioPending != 0) {
         drawText(8, 8, "Incoming Radio Transmission, Press ESC", kNoticeColour);
     }
-    present();
-    flip();
 }
 
 } // namespace failsafe

@@ -42,8 +42,10 @@ public:
     // with one line on stderr naming the cause, on the first step that fails.
     bool init(Platform& platform, World* levelWorld);
 
-    // The 3-D view (render/).
+    // The 3-D view (render/): renderFrame draws it and shows it, drawView only draws
+    // it into frameBuffer.
     void renderFrame(const Vec2& position, float angle, bool firing);
+    void drawView(const Vec2& position, float angle, bool firing);
     void insertSpan(std::int32_t column, std::int32_t top, std::int32_t bottom, std::uint16_t depth);
     void drawWallColumn(std::uint8_t* dst, std::int32_t column, std::int32_t top, std::int32_t bottom,
                         std::uint16_t hideDepth, const Texture& texture, std::int32_t textureColumn,
