@@ -6,14 +6,14 @@ set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
 cd "$FAILSAFE_ROOT"
 
-failsafe_install_packages
+failsafe_install_packages "${failsafe_test_packages[@]}"
 
 echo "== Release build and tests"
-failsafe_build build -DCMAKE_BUILD_TYPE=Release
+failsafe_build build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DFAILSAFE_WERROR=ON
 ctest --test-dir build --output-on-failure -j "$(failsafe_jobs)"
 
 echo "== Sanitizer build and tests"
-failsafe_build build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFAILSAFE_SANITIZE=ON \
+failsafe_build build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFAILSAFE_SANITIZE=ON -DFAILSAFE_WERROR=ON \
     -DFAILSAFE_BUILD_GAME=OFF -DFAILSAFE_BUILD_BENCH=OFF
 ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure -j "$(failsafe_jobs)"

@@ -1,23 +1,34 @@
 #!/usr/bin/env bash
-# Installs what a fresh Debian 12 machine lacks to build, test and play the game,
-# then configures and builds the Release tree in build/. Sourced by play.sh and
-# test.sh; quick when nothing changed.
+# Installs what a fresh Debian 12 machine lacks to build and play the game, or to
+# test it, and builds a tree. Sourced by play.sh and test.sh; quick when nothing
+# changed.
 set -euo pipefail
 
 FAILSAFE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export FAILSAFE_ROOT
 
-failsafe_packages=(
+# What building and running the game needs: ./play.sh installs only these. The data
+# folder is committed, so the data generator (and libpng) is not among them.
+failsafe_play_packages=(
     build-essential cmake pkg-config
-    libsdl2-dev libpng-dev libgtest-dev libgmock-dev libbenchmark-dev
-    clang libclang-rt-14-dev
-    xvfb x11-utils xdotool imagemagick python3-xlib
+    libsdl2-dev
 )
 
+# ./test.sh adds the tools' and tests' libraries, clang for the fuzzers, the X server
+# and picture tools of the window test, and the validators of the packaging test.
+failsafe_test_packages=(
+    "${failsafe_play_packages[@]}"
+    libpng-dev libgtest-dev libgmock-dev libbenchmark-dev
+    clang libclang-rt-14-dev
+    xvfb x11-utils xdotool imagemagick python3-xlib
+    desktop-file-utils appstream groff-base
+)
+
+# failsafe_install_packages PACKAGE...: installs those of them that are missing.
 failsafe_install_packages() {
     local missing=()
     local package
-    for package in "${failsafe_packages[@]}"; do
+    for package in "$@"; do
         if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
             missing+=("$package")
         fi
@@ -38,12 +49,11 @@ failsafe_jobs() {
     nproc 2>/dev/null || echo 2
 }
 
-# Configures (once) and builds one tree: failsafe_build DIR [cmake options...]
+# Configures a tree with the given options (cmake then regenerates only when they
+# change something) and builds it: failsafe_build DIR [cmake options...]
 failsafe_build() {
     local dir=$1
     shift
-    if [ ! -f "$dir/CMakeCache.txt" ]; then
-        cmake -S "$FAILSAFE_ROOT" -B "$dir" "$@" >/dev/null
-    fi
+    cmake -S "$FAILSAFE_ROOT" -B "$dir" "$@" >/dev/null
     cmake --build "$dir" -j "$(failsafe_jobs)"
 }
