@@ -1,3 +1,4 @@
+#include "platform/game_keys.h"
 #include "replay/replay_script.h"
 #include "replay/soak.h"
 #include "world/data_files.h"
@@ -15,22 +16,24 @@ namespace {
 constexpr int kUsageExitCode = 2;
 
 void printUsage() {
-    std::fprintf(stderr, "usage: failsafe-replay SCRIPT [--shots DIR] [--timedemo] [--data DIR]\n"
-                         "       failsafe-replay --soak SEED FRAMES [--data DIR]\n"
-                         "Runs the game headless from the repository root, one script line at a time:\n"
-                         "  dt SECONDS      frame time of the frames that follow (default 1/60)\n"
-                         "  keys NAME ...   the keys held from now on (W A S D SPACE ENTER ESCAPE F12\n"
-                         "                  UP DOWN LEFT RIGHT); keys alone releases them all\n"
-                         "  mouse DX        horizontal mouse motion, read at the next poll\n"
-                         "  button down|up  the first mouse button\n"
-                         "  frames N        run N frames\n"
-                         "  shot NAME       write DIR/NAME.png of the picture on screen (with --shots only)\n"
-                         "  state           print the game's state\n"
-                         "A final state line follows the last command, or the frame that ended the game.\n"
-                         "--timedemo adds the wall-clock frames per second to it.\n"
-                         "--soak plays FRAMES frames of random input drawn from SEED, checks the game\n"
-                         "after each and stops with exit code 1 at the first broken rule.\n"
-                         "--data reads the game's data from DIR instead of ./data.\n");
+    std::fprintf(stderr,
+                 "usage: failsafe-replay SCRIPT [--shots DIR] [--timedemo] [--data DIR]\n"
+                 "       failsafe-replay --soak SEED FRAMES [--data DIR]\n"
+                 "Runs the game headless from the repository root, one script line at a time:\n"
+                 "  dt SECONDS      frame time of the frames that follow (default 1/60)\n"
+                 "  keys NAME ...   the keys held from now on (%s);\n"
+                 "                  keys alone releases them all\n"
+                 "  mouse DX        horizontal mouse motion, read at the next poll\n"
+                 "  button down|up  the first mouse button\n"
+                 "  frames N        run N frames\n"
+                 "  shot NAME       write DIR/NAME.png of the picture on screen (with --shots only)\n"
+                 "  state           print the game's state\n"
+                 "A final state line follows the last command, or the frame that ended the game.\n"
+                 "--timedemo adds the wall-clock frames per second to it.\n"
+                 "--soak plays FRAMES frames of random input drawn from SEED, checks the game\n"
+                 "after each and stops with exit code 1 at the first broken rule.\n"
+                 "--data reads the game's data from DIR instead of ./data.\n",
+                 failsafe::kGameKeyList);
 }
 
 bool parseCount(const char* text, std::uint64_t& value) {

@@ -1,6 +1,7 @@
 #include "replay/replay_script.h"
 
 #include "common/png_writer.h"
+#include "platform/game_keys.h"
 #include "shell/startup.h"
 #include "world/world.h"
 
@@ -18,28 +19,6 @@
 namespace failsafe {
 
 namespace {
-
-struct KeyName {
-    const char* name;
-    std::int32_t virtualKey;
-};
-
-constexpr std::array<KeyName, 12> kKeyNames{{
-    {"W", VkW},
-    {"A", VkA},
-    {"S", VkS},
-    {"D", VkD},
-    {"SPACE", VkSpace},
-    {"ENTER", VkReturn},
-    {"ESCAPE", VkEscape},
-    {"F12", VkF12},
-    {"UP", VkUp},
-    {"DOWN", VkDown},
-    {"LEFT", VkLeft},
-    {"RIGHT", VkRight},
-}};
-
-constexpr const char* kKeyList = "W A S D SPACE ENTER ESCAPE F12 UP DOWN LEFT RIGHT";
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
@@ -85,16 +64,6 @@ bool parseInt32(const std::string& word, std::int32_t& value) {
     return true;
 }
 
-bool virtualKeyNamed(const std::string& name, std::int32_t& virtualKey) {
-    for (const KeyName& key : kKeyNames) {
-        if (name == key.name) {
-            virtualKey = key.virtualKey;
-            return true;
-        }
-    }
-    return false;
-}
-
 bool parseKeys(const std::vector<std::string>& words, ReplayCommand& command, std::string& error) {
     command.op = ReplayOp::Keys;
     if (words.size() - 1 > static_cast<std::size_t>(kMaxReplayKeys)) {
@@ -102,12 +71,12 @@ bool parseKeys(const std::vector<std::string>& words, ReplayCommand& command, st
         return false;
     }
     for (std::size_t i = 1; i < words.size(); ++i) {
-        std::int32_t virtualKey = 0;
-        if (!virtualKeyNamed(words[i], virtualKey)) {
-            error = "unknown key '" + words[i] + "' (keys: " + kKeyList + ")";
+        const std::int32_t key = gameKeyIndexNamed(words[i]);
+        if (key < 0) {
+            error = "unknown key '" + words[i] + "' (keys: " + kGameKeyList + ")";
             return false;
         }
-        command.keys[command.keyCount] = virtualKey;
+        command.keys[command.keyCount] = kGameKeys[key].virtualKey;
         ++command.keyCount;
     }
     return true;
