@@ -2,12 +2,17 @@
 #define SDL_MAIN_HANDLED
 
 #include "platform/sdl_platform.h"
+#include "port/command_line.h"
+#include "port/settings_file.h"
+#include "port/user_folders.h"
 #include "shell/data_search.h"
 #include "shell/startup.h"
 #include "world/data_files.h"
 
 #include <SDL.h>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -21,11 +26,62 @@ std::string executableFolder() {
     return folder;
 }
 
+// A folder named on the command line is the one used; otherwise the usual search.
+std::string chosenDataFolder(const failsafe::CommandLine& line) {
+    if (!line.dataFolder.empty()) {
+        return line.dataFolder;
+    }
+    return failsafe::findDataFolder(failsafe::dataFolderCandidates(executableFolder()));
+}
+
+failsafe::Settings loadSettings(const std::string& path) {
+    std::vector<std::string> problems;
+    failsafe::Settings settings =
+        path.empty() ? failsafe::Settings{}
+                     : failsafe::loadSettingsFile(path, failsafe::SdlPlatform::isKeyName, problems);
+    for (const std::string& problem : problems) {
+        std::fprintf(stderr, "%s\n", problem.c_str());
+    }
+    return settings;
+}
+
+void applyCommandLine(const failsafe::CommandLine& line, failsafe::Settings& settings) {
+    if (line.startMode != failsafe::StartMode::FromSettings) {
+        settings.fullscreen = line.startMode == failsafe::StartMode::Fullscreen;
+    }
+    if (line.scale > 0) {
+        settings.scale = line.scale;
+    }
+}
+
 } // namespace
 
-int main(int, char**) {
+int main(int argc, char** argv) {
     SDL_SetMainReady();
-    failsafe::setDataFolder(failsafe::findDataFolder(failsafe::dataFolderCandidates(executableFolder())));
-    failsafe::SdlPlatform platform;
-    return failsafe::runGame(platform);
+    const failsafe::CommandLine line = failsafe::parseCommandLine(argc, argv);
+    switch (line.action) {
+    case failsafe::LaunchAction::ShowHelp:
+        std::fputs(failsafe::usageText().c_str(), stdout);
+        return 0;
+    case failsafe::LaunchAction::ShowVersion:
+        std::printf("%s\n", failsafe::versionText().c_str());
+        return 0;
+    case failsafe::LaunchAction::Refuse:
+        std::fprintf(stderr, "failsafe: %s\n%s", line.error.c_str(), failsafe::usageText().c_str());
+        return failsafe::kUsageExitCode;
+    case failsafe::LaunchAction::Play:
+        break;
+    }
+    const std::string settingsPath =
+        line.configPath.empty() ? failsafe::defaultSettingsPath() : line.configPath;
+    failsafe::Settings settings = loadSettings(settingsPath);
+    applyCommandLine(line, settings);
+
+    failsafe::setDataFolder(chosenDataFolder(line));
+    failsafe::SdlPlatform platform(settings);
+    const int exitCode = failsafe::runGame(platform);
+    if (platform.wasFullscreenToggled() && !settingsPath.empty()) {
+        failsafe::rememberFullscreen(settingsPath, platform.isFullscreen());
+    }
+    return exitCode;
 }

@@ -30,6 +30,7 @@ public:
     const FlipChain& display() const { return chain; }
     bool isDisplayOpen() const { return displayOpen; }
     bool isCursorVisible() const { return cursorVisible; }
+    bool isMouseInUse() const { return mouseInUse; }
     std::int32_t displayOpenCount() const { return opens; }
     const std::string& lastMessage() const { return messageText; }
     const std::string& lastCaption() const { return messageCaption; }
@@ -47,6 +48,7 @@ public:
     void flip() override { chain.flip(); }
     void setPalette(const PaletteEntry* entries) override { chain.setPalette(entries); }
     void showCursor(bool visible) override { cursorVisible = visible; }
+    void setMouseInUse(bool inUse) override { mouseInUse = inUse; }
     void showMessage(const char* text, const char* caption) override;
     void drainEvents() override {}
 
@@ -60,6 +62,7 @@ private:
     bool displayOpen = false;
     bool displayOpenFails = false;
     bool cursorVisible = true;
+    bool mouseInUse = true;
     std::int32_t opens = 0;
     std::string messageText;
     std::string messageCaption;

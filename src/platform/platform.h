@@ -66,6 +66,9 @@ public:
     // Takes effect on the visible picture at once, as an 8-bit display does.
     virtual void setPalette(const PaletteEntry* entries) = 0;
     virtual void showCursor(bool visible) = 0;
+    // Whether the game reads the mouse at present. While it does not (the PDA is up),
+    // a game in a window lets the pointer go, so that the window can be handled.
+    virtual void setMouseInUse(bool inUse) = 0;
 
     // Blocks until dismissed where a screen exists; always also one line on stderr.
     virtual void showMessage(const char* text, const char* caption) = 0;

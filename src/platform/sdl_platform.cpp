@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -16,48 +17,17 @@ constexpr std::int32_t kArgbPitch = kScreenWidth * 4;
 // window system says little.
 constexpr std::int32_t kMinimisedWaitMs = 250;
 
-struct KeyBinding {
-    std::int32_t virtualKey;
-    SDL_Scancode scancode;
-    SDL_Scancode alternative;
-};
-
-// The game's keys by Windows virtual-key code; both Enter keys count as Return, as
-// they do on Windows.
-constexpr std::array<KeyBinding, 12> kKeyBindings{{
-    {VkReturn, SDL_SCANCODE_RETURN, SDL_SCANCODE_KP_ENTER},
-    {VkEscape, SDL_SCANCODE_ESCAPE, SDL_SCANCODE_UNKNOWN},
-    {VkSpace, SDL_SCANCODE_SPACE, SDL_SCANCODE_UNKNOWN},
-    {VkLeft, SDL_SCANCODE_LEFT, SDL_SCANCODE_UNKNOWN},
-    {VkUp, SDL_SCANCODE_UP, SDL_SCANCODE_UNKNOWN},
-    {VkRight, SDL_SCANCODE_RIGHT, SDL_SCANCODE_UNKNOWN},
-    {VkDown, SDL_SCANCODE_DOWN, SDL_SCANCODE_UNKNOWN},
-    {VkA, SDL_SCANCODE_A, SDL_SCANCODE_UNKNOWN},
-    {VkD, SDL_SCANCODE_D, SDL_SCANCODE_UNKNOWN},
-    {VkS, SDL_SCANCODE_S, SDL_SCANCODE_UNKNOWN},
-    {VkW, SDL_SCANCODE_W, SDL_SCANCODE_UNKNOWN},
-    {VkF12, SDL_SCANCODE_F12, SDL_SCANCODE_UNKNOWN},
-}};
-
-const KeyBinding* bindingFor(std::int32_t virtualKey) {
-    for (const KeyBinding& binding : kKeyBindings) {
-        if (binding.virtualKey == virtualKey) {
-            return &binding;
-        }
-    }
-    return nullptr;
-}
-
 bool isEnterKey(SDL_Keycode key) {
     return key == SDLK_RETURN || key == SDLK_KP_ENTER;
 }
 
-// The window's size when it is not full-screen: the picture at half the largest
-// whole factor that the desktop takes, so that the window and its frame fit.
-void windowedSize(std::int32_t& width, std::int32_t& height) {
-    std::int32_t factor = 2;
+// The window's size when it is not full-screen: the chosen scale, or else the
+// picture at half the largest whole factor that the desktop takes, so that the
+// window and its frame fit.
+void windowedSize(std::int32_t scale, std::int32_t& width, std::int32_t& height) {
+    std::int32_t factor = scale > 0 ? scale : 2;
     SDL_Rect bounds{};
-    if (SDL_GetDisplayUsableBounds(0, &bounds) == 0) {
+    if (scale <= 0 && SDL_GetDisplayUsableBounds(0, &bounds) == 0) {
         const std::int32_t fitting = SDL_min(bounds.w / kScreenWidth, bounds.h / kScreenHeight);
         factor = SDL_max(1, fitting / 2);
     }
@@ -90,7 +60,22 @@ void preferVisibleVideoDrivers() {
 
 } // namespace
 
-SdlPlatform::SdlPlatform() : argbPixels(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, 0) {}
+SdlPlatform::SdlPlatform(const Settings& settings)
+    : argbPixels(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, 0), fullscreen(settings.fullscreen),
+      windowScale(settings.scale), vsync(settings.vsync), mouseSpeed(settings.mouseSpeed) {
+    for (std::int32_t key = 0; key < kGameKeyCount; ++key) {
+        for (std::int32_t i = 0; i < kKeysPerBinding; ++i) {
+            const std::string& name = settings.bindings[key][i];
+            // Names are looked up in a table; SDL need not be started for it.
+            keyScancodes[key][i] =
+                name.empty() ? SDL_SCANCODE_UNKNOWN : SDL_GetScancodeFromName(name.c_str());
+        }
+    }
+}
+
+bool SdlPlatform::isKeyName(const std::string& name) {
+    return SDL_GetScancodeFromName(name.c_str()) != SDL_SCANCODE_UNKNOWN;
+}
 
 SdlPlatform::~SdlPlatform() {
     closeDisplay();
@@ -104,19 +89,22 @@ bool SdlPlatform::keyDown(std::int32_t virtualKey) {
     if (virtualKey == VkF12 && quitRequested) {
         return true;
     }
-    const KeyBinding* binding = bindingFor(virtualKey);
-    if (!videoStarted || binding == nullptr) {
+    const std::int32_t key = gameKeyIndexOf(virtualKey);
+    if (!videoStarted || key < 0) {
         return false;
     }
-    // Alt+Enter belongs to the window, not to the game.
-    if (virtualKey == VkReturn && (SDL_GetModState() & KMOD_ALT) != 0) {
-        return false;
+    for (const std::int32_t scancode : keyScancodes[key]) {
+        if (isHeldOrTapped(scancode)) {
+            return true;
+        }
     }
-    return isHeldOrTapped(binding->scancode) ||
-           (binding->alternative != SDL_SCANCODE_UNKNOWN && isHeldOrTapped(binding->alternative));
+    return false;
 }
 
 bool SdlPlatform::isHeldOrTapped(std::int32_t scancode) const {
+    if (scancode <= SDL_SCANCODE_UNKNOWN || scancode >= kScancodeCount || windowKeys[scancode]) {
+        return false;
+    }
     return SDL_GetKeyboardState(nullptr)[scancode] != 0 || tappedKeys[scancode];
 }
 
@@ -128,9 +116,19 @@ MouseReading SdlPlatform::readMouse() {
     }
     int motionX = 0;
     const Uint32 buttons = SDL_GetRelativeMouseState(&motionX, nullptr);
-    reading.motionX = motionX;
-    reading.firstButton = (buttons & SDL_BUTTON_LMASK) != 0;
+    reading.motionX = scaledMotion(motionX);
+    reading.firstButton = (buttons & SDL_BUTTON_LMASK) != 0 || pressLatched;
+    pressLatched = false;
     return reading;
+}
+
+// The fraction a speed factor leaves is kept for the next read, so that slow motion
+// still turns the view; at factor 1 the counts pass unchanged.
+std::int32_t SdlPlatform::scaledMotion(std::int32_t counts) {
+    motionRemainder += static_cast<double>(counts) * mouseSpeed;
+    const double whole = std::trunc(motionRemainder);
+    motionRemainder -= whole;
+    return static_cast<std::int32_t>(SDL_clamp(whole, -2147483648.0, 2147483647.0));
 }
 
 std::int64_t SdlPlatform::counterFrequency() {
@@ -160,19 +158,26 @@ bool SdlPlatform::openDisplay() {
     if (!startVideo()) {
         return false;
     }
-    const SDL_Rect desktop = desktopBounds();
-    window = SDL_CreateWindow("Main", desktop.x, desktop.y, desktop.w, desktop.h,
-                              SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_RESIZABLE);
+    if (fullscreen) {
+        const SDL_Rect desktop = desktopBounds();
+        window = SDL_CreateWindow("Main", desktop.x, desktop.y, desktop.w, desktop.h,
+                                  SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_RESIZABLE);
+    } else {
+        std::int32_t width = 0;
+        std::int32_t height = 0;
+        windowedSize(windowScale, width, height);
+        window = SDL_CreateWindow("Main", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                  SDL_WINDOW_RESIZABLE);
+    }
     if (window == nullptr) {
         std::fprintf(stderr, "cannot open the window: %s\n", SDL_GetError());
         return false;
     }
-    SDL_SetWindowMinimumSize(window, kScreenWidth, kScreenHeight);
     if (!createRenderer()) {
         closeDisplay();
         return false;
     }
-    fullscreen = true;
+    keepWholePicture();
     minimised = false;
     // The new window is meant to be in front; a focus loss says otherwise.
     hasFocus = true;
@@ -181,7 +186,7 @@ bool SdlPlatform::openDisplay() {
 }
 
 bool SdlPlatform::createRenderer() {
-    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+    renderer = SDL_CreateRenderer(window, -1, vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     if (renderer == nullptr) {
         renderer = SDL_CreateRenderer(window, -1, 0);
     }
@@ -259,8 +264,13 @@ void SdlPlatform::drainEvents() {
     if (minimised) {
         waitWhileMinimised();
     }
-    if (window != nullptr && hasFocus && !mouseAcquired) {
+    // Full screen keeps the mouse even while the game does not read it: there is no
+    // window around the picture to reach.
+    const bool wantsMouse = window != nullptr && hasFocus && (mouseInUse || fullscreen);
+    if (wantsMouse && !mouseAcquired) {
         acquireMouse();
+    } else if (!wantsMouse && mouseAcquired) {
+        releaseMouse();
     }
     if (frontStale) {
         presentFront();
@@ -273,12 +283,17 @@ void SdlPlatform::handleEvent(const SDL_Event& event) {
         quitRequested = true;
         break;
     case SDL_KEYDOWN:
+        handleKeyDown(event);
+        break;
+    case SDL_KEYUP:
         if (event.key.keysym.scancode >= 0 && event.key.keysym.scancode < kScancodeCount) {
-            tappedKeys[event.key.keysym.scancode] = true;
+            windowKeys[event.key.keysym.scancode] = false;
         }
-        if (event.key.repeat == 0 && isEnterKey(event.key.keysym.sym) &&
-            (event.key.keysym.mod & KMOD_ALT) != 0) {
-            toggleFullscreen();
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        // A click between two reads still fires; the mouse must be the game's.
+        if (event.button.button == SDL_BUTTON_LEFT && mouseAcquired) {
+            pressLatched = true;
         }
         break;
     case SDL_WINDOWEVENT:
@@ -286,6 +301,26 @@ void SdlPlatform::handleEvent(const SDL_Event& event) {
         break;
     default:
         break;
+    }
+}
+
+void SdlPlatform::handleKeyDown(const SDL_Event& event) {
+    const SDL_Scancode scancode = event.key.keysym.scancode;
+    if (scancode < 0 || scancode >= kScancodeCount) {
+        return;
+    }
+    // The Enter of Alt+Enter belongs to the window until it is released: the game
+    // never sees it, even when Alt goes up first.
+    if (isEnterKey(event.key.keysym.sym) && (event.key.keysym.mod & KMOD_ALT) != 0) {
+        windowKeys[scancode] = true;
+        if (event.key.repeat == 0) {
+            toggleFullscreen();
+            fullscreenToggled = true;
+        }
+        return;
+    }
+    if (!windowKeys[scancode]) {
+        tappedKeys[scancode] = true;
     }
 }
 
@@ -344,12 +379,20 @@ void SdlPlatform::toggleFullscreen() {
     } else {
         std::int32_t width = 0;
         std::int32_t height = 0;
-        windowedSize(width, height);
+        windowedSize(windowScale, width, height);
         SDL_SetWindowFullscreen(window, 0);
         SDL_SetWindowSize(window, width, height);
         SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        keepWholePicture();
     }
     frontStale = true;
+}
+
+// Below 320 x 240 the picture could only be scaled by a fraction. The limit is set
+// again after anything that may rebuild the window (a renderer that wants another
+// kind of window, leaving full screen), since a rebuilt window forgets it.
+void SdlPlatform::keepWholePicture() {
+    SDL_SetWindowMinimumSize(window, kScreenWidth, kScreenHeight);
 }
 
 void SdlPlatform::acquireMouse() {
@@ -357,6 +400,7 @@ void SdlPlatform::acquireMouse() {
     // Motion from before the mouse came back must not turn the view.
     SDL_GetRelativeMouseState(nullptr, nullptr);
     mouseAcquired = true;
+    pressLatched = false;
     showCursor(cursorVisible);
 }
 

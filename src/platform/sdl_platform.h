@@ -2,9 +2,11 @@
 
 #include "platform/flip_chain.h"
 #include "platform/platform.h"
+#include "port/settings.h"
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct SDL_Window;
@@ -22,7 +24,7 @@ class SdlPlatform final : public Platform {
 public:
     static constexpr std::int32_t kScancodeCount = 512;
 
-    SdlPlatform();
+    explicit SdlPlatform(const Settings& settings = Settings{});
     ~SdlPlatform() override;
     SdlPlatform(const SdlPlatform&) = delete;
     SdlPlatform& operator=(const SdlPlatform&) = delete;
@@ -38,17 +40,27 @@ public:
     void flip() override;
     void setPalette(const PaletteEntry* entries) override;
     void showCursor(bool visible) override;
+    void setMouseInUse(bool inUse) override { mouseInUse = inUse; }
     void showMessage(const char* text, const char* caption) override;
     void drainEvents() override;
+
+    // Whether SDL knows a key by this name.
+    static bool isKeyName(const std::string& name);
+    bool isFullscreen() const { return fullscreen; }
+    // True once the player has switched with Alt+Enter.
+    bool wasFullscreenToggled() const { return fullscreenToggled; }
 
 private:
     bool isHeldOrTapped(std::int32_t scancode) const;
     bool startVideo();
     bool createRenderer();
     void handleEvent(const SDL_Event& event);
+    void handleKeyDown(const SDL_Event& event);
     void handleWindowEvent(const SDL_Event& event);
+    std::int32_t scaledMotion(std::int32_t counts);
     void waitWhileMinimised();
     void toggleFullscreen();
+    void keepWholePicture();
     void acquireMouse();
     void releaseMouse();
     void presentFront();
@@ -56,6 +68,13 @@ private:
     // The keyboard state moves only when events are drained; a key pressed and
     // released between two drains still reads as down for the frame after them.
     std::array<bool, kScancodeCount> tappedKeys{};
+    // Keys the window has taken for itself (the Enter of Alt+Enter) until released.
+    std::array<bool, kScancodeCount> windowKeys{};
+    // In the order of kGameKeys; SDL_SCANCODE_UNKNOWN is no key.
+    std::array<std::array<std::int32_t, kKeysPerBinding>, kGameKeyCount> keyScancodes{};
+    // A first-button press seen since the last mouse read.
+    bool pressLatched = false;
+    double motionRemainder = 0.0;
 
     FlipChain chain;
     std::vector<std::uint32_t> argbPixels;
@@ -66,8 +85,13 @@ private:
     bool quitRequested = false;
     bool hasFocus = false;
     bool mouseAcquired = false;
+    bool mouseInUse = true;
     bool minimised = false;
     bool fullscreen = true;
+    bool fullscreenToggled = false;
+    std::int32_t windowScale = 0;
+    bool vsync = true;
+    double mouseSpeed = 1.0;
     bool cursorVisible = true;
     // A palette change or a repaint waits for the next flip or event drain, so that
     // a frame that changes the palette and flips waits for one vertical blank only.

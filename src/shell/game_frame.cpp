@@ -56,6 +56,7 @@ void Game::handleEscape() {
         // frozen behind the PDA.
         renderer->renderFrame(position, angle, firing);
         renderer->captureScene();
+        platform->setMouseInUse(false);
         mode = GameMode::PdaOpening;
         fadeLevel = 0.0f;
         slidePosition = 0.0f;
@@ -115,6 +116,7 @@ bool Game::updatePdaClosing(float t) {
     }
     mode = GameMode::Playing;
     renderer->restorePalette();
+    platform->setMouseInUse(true);
     // Throws away the mouse motion gathered while the PDA was up, so that it never
     // turns the view.
     input->poll();

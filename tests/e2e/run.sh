@@ -9,6 +9,8 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
 display_number=$((90 + RANDOM % 100))
 export DISPLAY=":$display_number"
+# The game's own files go into the scratch folder, never into the tester's home.
+export XDG_CONFIG_HOME="$work/config" XDG_PICTURES_DIR="$work/pictures"
 xvfb_pid=""
 game_pid=""
 failures=0
@@ -73,9 +75,40 @@ differ() {
 
 start_game() {
     [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-    (cd "$root" && exec "$game") >"$work/game.out" 2>&1 &
+    (cd "$root" && exec "$game" "$@") >"$work/game.out" 2>&1 &
     game_pid=$!
     sleep 2
+}
+
+window_shot() {
+    import -window "$(xdotool search --name '^Main$' | head -n 1)" "$work/$1.png"
+}
+
+# The left half of a picture: where the open PDA page has its frame.
+left_half() {
+    convert "$work/$1.png" -gravity west -crop 50%x100%+0+0 +repage "$work/$2.png"
+}
+
+window_size() {
+    xdotool search --name '^Main$' getwindowgeometry | awk '/Geometry/ { print $2 }'
+}
+
+# Whether another client could take the pointer now (nobody holds a grab).
+pointer_free() {
+    /usr/bin/python3 - <<'EOF'
+from Xlib import X, display
+d = display.Display()
+result = d.screen().root.grab_pointer(False, X.ButtonPressMask, X.GrabModeAsync, X.GrabModeAsync,
+                                      X.NONE, X.NONE, X.CurrentTime)
+if result == X.GrabSuccess:
+    d.ungrab_pointer(X.CurrentTime)
+d.flush()
+raise SystemExit(0 if result == X.GrabSuccess else 1)
+EOF
+}
+
+pointer_grabbed() {
+    ! pointer_free
 }
 
 # Waits up to $1 seconds for the game to end; sets exit_code.
@@ -141,6 +174,48 @@ check "Escape again returns to the view" lacks_colour back "rgb(130,140,190)"
 xdotool key F12
 check "F12 ends the game with exit code 0 within one second" wait_game 1
 echo "   exit: $exit_code"
+
+check "the first run writes the settings file" \
+    grep -q "^fullscreen = true" "$XDG_CONFIG_HOME/failsafe/failsafe.cfg"
+
+check "--help prints the usage and exits 0" sh -c "'$game' --help | grep -q -- '--record FILE'"
+"$game" --bogus >"$work/bogus.out" 2>&1
+bogus_exit=$?
+check "an unknown option prints the usage and exits 2 (exit $bogus_exit)" \
+    test "$bogus_exit" = 2 -a -n "$(grep usage "$work/bogus.out")"
+
+start_game --window --scale 2
+check "--window --scale 2 gives a 640x480 window ($(window_size))" test "$(window_size)" = 640x480
+check "   ...which cannot be made smaller than 320x240" sh -c "xprop -name Main WM_NORMAL_HINTS |
+    grep -q 'minimum size: 320 by 240'"
+check "   ...and holds the pointer in play" pointer_grabbed
+xdotool key Escape
+sleep 2
+check "   ...but lets it go while the PDA is up" pointer_free
+xdotool key Return
+sleep 1.5
+window_shot tab_column
+left_half tab_column tab_column_left
+xdotool key alt+Return
+sleep 2
+shot after_alt_enter
+left_half after_alt_enter after_alt_enter_left
+check "Enter closes the PDA page to the tab column" lacks_colour tab_column_left "rgb(130,140,190)"
+check "   ...and Alt+Enter there goes full screen without opening the page" \
+    lacks_colour after_alt_enter_left "rgb(130,140,190)"
+check "   ...and full screen keeps the pointer even on the PDA" pointer_grabbed
+xdotool key alt+Return
+sleep 1
+xdotool key Escape
+sleep 2
+check "   ...which it takes back when play resumes" pointer_grabbed
+xdotool key F12
+check "   ...and F12 ends it with exit code 0" wait_game 1
+check "the last Alt+Enter choice, a window, is remembered" \
+    grep -q "^fullscreen = false" "$XDG_CONFIG_HOME/failsafe/failsafe.cfg"
+check "   ...and the rest of the settings file stays" grep -q "^key_enter = Return, Keypad Enter" \
+    "$XDG_CONFIG_HOME/failsafe/failsafe.cfg"
+rm -rf "$XDG_CONFIG_HOME"
 
 start_game
 close_window

@@ -210,7 +210,7 @@ TEST_F(GameFlow, TheOpenPageIsTypedFromTheFrameAfterItOpensAndFasterWithSpace) {
     EXPECT_FLOAT_EQ(game->renderer->typeProgress, 1.25f / 4.0f + 1.25f);
 }
 
-TEST_F(GameFlow, ClosingThePdaLeavesThePlayerAtRestAndDropsTheMouseMotionMadeMeanwhile) {
+TEST_F(GameFlow, ThePdaLetsTheMouseGoAndClosingItLeavesThePlayerAtRestWithoutTheMotionMadeMeanwhile) {
     ASSERT_TRUE(start(test::emptyRoom()));
     platform.setKey(VkW, true);
     platform.addMouseMotion(8);
@@ -219,12 +219,18 @@ TEST_F(GameFlow, ClosingThePdaLeavesThePlayerAtRestAndDropsTheMouseMotionMadeMea
     ASSERT_LT(game->velocity.y, 0.0f);
     ASSERT_NE(game->angularVelocity, 0.0f);
 
+    EXPECT_TRUE(platform.isMouseInUse());
     tap({VkEscape});
+    // From the Escape press until play resumes the game lets the mouse go.
+    EXPECT_FALSE(platform.isMouseInUse());
     const Vec2 position = game->position;
     const float angle = game->angle;
     ASSERT_TRUE(runUntil([this] { return game->mode == GameMode::PdaShown; }));
     platform.addMouseMotion(500);
-    ASSERT_TRUE(closePda());
+    tap({VkEscape});
+    ASSERT_TRUE(runUntil([this] { return game->mode == GameMode::Playing || platform.isMouseInUse(); }));
+    EXPECT_EQ(game->mode, GameMode::Playing);
+    EXPECT_TRUE(platform.isMouseInUse());
 
     EXPECT_EQ(game->velocity.x, 0.0f);
     EXPECT_EQ(game->velocity.y, 0.0f);

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace failsafe {
+
+enum class LaunchAction { Play, ShowHelp, ShowVersion, Refuse };
+enum class StartMode { FromSettings, Window, Fullscreen };
+
+// What the player asked for on the command line. None of it changes how the game
+// plays; empty strings and a scale of 0 leave the choice to the settings file.
+struct CommandLine {
+    LaunchAction action = LaunchAction::Play;
+    StartMode startMode = StartMode::FromSettings;
+    std::int32_t scale = 0;
+    std::string dataFolder;
+    std::string recordPath;
+    std::string playPath;
+    std::string configPath;
+    std::string error; // with Refuse: what was wrong, for one line before the usage
+};
+
+inline constexpr int kUsageExitCode = 2;
+
+CommandLine parseCommandLine(int argc, const char* const* argv);
+
+// The text that --help prints.
+std::string usageText();
+// "failsafe VERSION".
+std::string versionText();
+
+} // namespace failsafe

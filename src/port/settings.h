@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/game_keys.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace failsafe {
+
+inline constexpr std::int32_t kMaxScale = 16;
+inline constexpr double kMaxMouseSpeed = 100.0;
+inline constexpr std::int32_t kKeysPerBinding = 2;
+
+// The physical keys, by SDL's key names, that stand for one of the game's keys; an
+// empty name is no key.
+using KeyBinding = std::array<std::string, kKeysPerBinding>;
+
+// The keys as the game was made for them; both Enter keys count as Enter.
+std::array<KeyBinding, kGameKeyCount> defaultKeyBindings();
+
+// What the player may choose about the port. None of it changes the game's rules:
+// mouse_speed 1 and the default keys give exactly the game as it was made.
+struct Settings {
+    bool fullscreen = true;
+    std::int32_t scale = 0; // 0: the largest whole factor that leaves room for the desktop, halved
+    double mouseSpeed = 1.0;
+    bool vsync = true;
+    // In the order of kGameKeys.
+    std::array<KeyBinding, kGameKeyCount> bindings = defaultKeyBindings();
+
+    bool operator==(const Settings&) const = default;
+};
+
+// A decimal whole number from low to high and nothing else.
+bool parseWholeNumber(std::string_view text, std::int32_t low, std::int32_t high, std::int32_t& value);
+
+// Tells whether a key name is one the window system knows.
+using KeyNameCheck = bool (*)(const std::string& name);
+
+// "key_enter" for ENTER: the setting that binds a game key.
+std::string bindingSettingName(std::int32_t gameKey);
+
+// Reads key = value lines over the defaults already in settings. A line that cannot
+// be used leaves its setting as it was and adds "FILE:LINE: why" to problems.
+void parseSettings(std::string_view text, const std::string& fileName, KeyNameCheck isKeyName,
+                   Settings& settings, std::vector<std::string>& problems);
+
+// The file written on the first run: every setting at its default, explained.
+std::string defaultSettingsText();
+
+// The text with one setting's value replaced where it is set (its last line, which is
+// the one that counts), or added at the end; comments and the other lines stay.
+std::string withSettingValue(std::string_view text, std::string_view name, std::string_view value);
+
+} // namespace failsafe

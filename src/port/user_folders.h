@@ -1,0 +1,24 @@
+#pragma once
+
+#include <ctime>
+#include <string>
+
+namespace failsafe {
+
+// Where the player's own files go, after the XDG base directories: the environment
+// values are passed in (null when unset) so that the rules can be checked alone.
+
+// $XDG_CONFIG_HOME/failsafe/failsafe.cfg, else ~/.config/failsafe/failsafe.cfg;
+// empty when neither variable is set.
+std::string settingsPathFrom(const char* xdgConfigHome, const char* home);
+// $XDG_PICTURES_DIR/failsafe, else ~/Pictures/failsafe; empty when neither is set.
+std::string screenshotFolderFrom(const char* xdgPicturesDir, const char* home);
+
+// The same, from this process's environment.
+std::string defaultSettingsPath();
+std::string defaultScreenshotFolder();
+
+// failsafe-YYYY-MM-DD-HHMMSS.png for a local time.
+std::string screenshotFileName(const std::tm& localTime);
+
+} // namespace failsafe

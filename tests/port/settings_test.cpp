@@ -1,0 +1,228 @@
+#include "port/settings.h"
+#include "port/settings_file.h"
+#include "port/user_folders.h"
+#include "support/fixtures.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace failsafe {
+namespace {
+
+// A few of SDL's key names; SDL matches them without regard to case.
+bool isTestKeyName(const std::string& name) {
+    std::string lower;
+    for (const char c : name) {
+        lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+    for (const char* known : {"w", "a", "s", "d", "space", "return", "keypad enter", "escape", "f12", "up",
+                              "down", "left", "right", "left ctrl", "q", "e"}) {
+        if (lower == known) {
+            return true;
+        }
+    }
+    return false;
+}
+
+Settings parsed(const std::string& text, std::vector<std::string>& problems) {
+    Settings settings;
+    parseSettings(text, "failsafe.cfg", isTestKeyName, settings, problems);
+    return settings;
+}
+
+constexpr std::int32_t kSpace = gameKeyIndexNamed("SPACE");
+constexpr std::int32_t kEnter = gameKeyIndexNamed("ENTER");
+
+TEST(Settings, GoodLinesSetTheirValue) {
+    struct Case {
+        const char* line;
+        void (*change)(Settings&);
+    };
+    const std::vector<Case> cases = {
+        {"fullscreen = false", [](Settings& s) { s.fullscreen = false; }},
+        {"  fullscreen=no   # windowed", [](Settings& s) { s.fullscreen = false; }},
+        {"vsync = OFF\r", [](Settings& s) { s.vsync = false; }},
+        {"vsync = 1", [](Settings&) {}},
+        {"scale = 3", [](Settings& s) { s.scale = 3; }},
+        {"scale = 0", [](Settings&) {}},
+        {"mouse_speed = 0.25", [](Settings& s) { s.mouseSpeed = 0.25; }},
+        {"mouse_speed = 100", [](Settings& s) { s.mouseSpeed = 100.0; }},
+        {"key_space = Left Ctrl",
+         [](Settings& s) {
+             s.bindings[kSpace] = {"Left Ctrl", ""};
+         }},
+        {"key_space = space , left ctrl",
+         [](Settings& s) {
+             s.bindings[kSpace] = {"space", "left ctrl"};
+         }},
+        {"key_enter = Return",
+         [](Settings& s) {
+             s.bindings[kEnter] = {"Return", ""};
+         }},
+        {"# only a comment", [](Settings&) {}},
+        {"   ", [](Settings&) {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::vector<std::string> problems;
+        Settings expected;
+        c.change(expected);
+        EXPECT_EQ(parsed(c.line, problems), expected);
+        EXPECT_TRUE(problems.empty()) << problems.front();
+    }
+}
+
+TEST(Settings, BadLinesAreReportedAndKeepTheDefault) {
+    struct Case {
+        const char* line;
+        const char* problem;
+    };
+    const std::vector<Case> cases = {
+        {"fullscreen", "failsafe.cfg:1: expected name = value"},
+        {"fullscreen = maybe", "failsafe.cfg:1: fullscreen takes true or false"},
+        {"fullscreen =", "fullscreen takes true or false"},
+        {"vsync = yes please", "vsync takes true or false"},
+        {"scale = 17", "scale takes a whole number from 1 to 16, or 0 for the largest that fits"},
+        {"scale = -1", "scale takes"},
+        {"scale = 2.5", "scale takes"},
+        {"mouse_speed = 0", "mouse_speed takes a number above 0 and at most 100"},
+        {"mouse_speed = nan", "mouse_speed takes"},
+        {"mouse_speed = 1e400", "mouse_speed takes"},
+        {"mouse_speed = fast", "mouse_speed takes"},
+        {"key_w = Hyperspace", "key_w names an unknown key 'Hyperspace'"},
+        {"key_w = W, Q, E", "key_w takes one or two key names separated by a comma"},
+        {"key_w =", "key_w has an empty key name"},
+        {"key_w = W,", "key_w has an empty key name"},
+        {"key_jump = Space", "unknown setting 'key_jump'"},
+        {"Fullscreen = true", "unknown setting 'Fullscreen'"},
+        {"= true", "unknown setting ''"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::vector<std::string> problems;
+        EXPECT_EQ(parsed(c.line, problems), Settings{});
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_NE(problems[0].find(c.problem), std::string::npos) << problems[0];
+        EXPECT_EQ(problems[0].rfind("failsafe.cfg:1: ", 0), 0u) << problems[0];
+    }
+}
+
+TEST(Settings, ABadLineNamesItsNumberAndTheOthersStillCount) {
+    std::vector<std::string> problems;
+    const Settings settings =
+        parsed("# mine\nscale = 2\r\nscale = huge\n\nfullscreen = false\nkey_w = ?\n", problems);
+    EXPECT_EQ(settings.scale, 2);
+    EXPECT_FALSE(settings.fullscreen);
+    EXPECT_EQ(settings.bindings[gameKeyIndexNamed("W")][0], "W");
+    EXPECT_EQ(problems,
+              (std::vector<std::string>{"failsafe.cfg:3: scale takes a whole number from 1 to 16, or 0 "
+                                        "for the largest that fits",
+                                        "failsafe.cfg:6: key_w names an unknown key '?'"}));
+}
+
+TEST(Settings, TheWrittenDefaultsReadBackAsTheDefaultsAndBindEveryKey) {
+    const std::string text = defaultSettingsText();
+    std::vector<std::string> problems;
+    EXPECT_EQ(parsed(text, problems), Settings{});
+    EXPECT_TRUE(problems.empty());
+    for (std::int32_t key = 0; key < kGameKeyCount; ++key) {
+        const std::string line = bindingSettingName(key).append(" = ");
+        EXPECT_NE(text.find(line), std::string::npos) << key;
+    }
+    EXPECT_EQ(Settings{}.bindings[kEnter], (KeyBinding{"Return", "Keypad Enter"}));
+}
+
+TEST(Settings, ReplacingAValueKeepsTheRestOfTheFile) {
+    EXPECT_EQ(withSettingValue("# c\nfullscreen = true # mine\nscale = 2\n", "fullscreen", "false"),
+              "# c\nfullscreen = false # mine\nscale = 2\n");
+    // The last line is the one that counts, so it is the one changed.
+    EXPECT_EQ(withSettingValue("fullscreen = true\nfullscreen = true", "fullscreen", "false"),
+              "fullscreen = true\nfullscreen = false");
+    EXPECT_EQ(withSettingValue("scale = 2", "fullscreen", "false"), "scale = 2\nfullscreen = false\n");
+    EXPECT_EQ(withSettingValue("", "fullscreen", "true"), "fullscreen = true\n");
+}
+
+TEST(SettingsFile, TheFirstRunWritesTheDefaultsWithTheirFolder) {
+    test::TempDir dir;
+    const std::string path = dir.file("config/failsafe/failsafe.cfg");
+    std::vector<std::string> problems;
+    EXPECT_EQ(loadSettingsFile(path, isTestKeyName, problems), Settings{});
+    EXPECT_TRUE(problems.empty());
+    const std::vector<std::uint8_t> bytes = test::readFile(path);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), defaultSettingsText());
+}
+
+TEST(SettingsFile, TheFullScreenChoiceIsRememberedAndReadNextTime) {
+    test::TempDir dir;
+    const std::string path = dir.file("failsafe.cfg");
+    test::writeTextFile(path, "# my keys\nkey_space = Left Ctrl\nfullscreen = true\n");
+    rememberFullscreen(path, false);
+    const std::vector<std::uint8_t> bytes = test::readFile(path);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
+              "# my keys\nkey_space = Left Ctrl\nfullscreen = false\n");
+    std::vector<std::string> problems;
+    const Settings settings = loadSettingsFile(path, isTestKeyName, problems);
+    EXPECT_FALSE(settings.fullscreen);
+    EXPECT_EQ(settings.bindings[kSpace][0], "Left Ctrl");
+    EXPECT_FALSE(std::filesystem::exists(path + ".new"));
+}
+
+TEST(SettingsFile, FilesThatCannotBeUsedAreReportedAndTheDefaultsStand) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir.file("folder.cfg"));
+    test::writeTextFile(dir.file("huge.cfg"), std::string(kMaxSettingsFileBytes + 1, '#'));
+    struct Case {
+        std::string path;
+        const char* problem;
+    };
+    const std::vector<Case> cases = {
+        {dir.file("folder.cfg"), "folder.cfg: not a regular file"},
+        {dir.file("huge.cfg"), "huge.cfg: larger than 65536 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::vector<std::string> problems;
+        EXPECT_EQ(loadSettingsFile(c.path, isTestKeyName, problems), Settings{});
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_NE(problems[0].find(c.problem), std::string::npos) << problems[0];
+        rememberFullscreen(c.path, false);
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file("folder.cfg")));
+    EXPECT_EQ(std::filesystem::file_size(dir.file("huge.cfg")), kMaxSettingsFileBytes + 1);
+}
+
+TEST(SettingsFile, AFolderThatCannotBeWrittenIsNoError) {
+    test::TempDir dir;
+    // A file where the folder should be makes the folder impossible, even for root.
+    test::writeTextFile(dir.file("blocked"), "");
+    const std::string path = dir.file("blocked/failsafe/failsafe.cfg");
+    std::vector<std::string> problems;
+    EXPECT_EQ(loadSettingsFile(path, isTestKeyName, problems), Settings{});
+    EXPECT_TRUE(problems.empty());
+    rememberFullscreen(path, false);
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST(UserFolders, FollowTheXdgVariablesThenHome) {
+    EXPECT_EQ(settingsPathFrom("/x/config", "/home/p"), "/x/config/failsafe/failsafe.cfg");
+    EXPECT_EQ(settingsPathFrom(nullptr, "/home/p"), "/home/p/.config/failsafe/failsafe.cfg");
+    // A relative XDG value is to be ignored.
+    EXPECT_EQ(settingsPathFrom("config", "/home/p/"), "/home/p/.config/failsafe/failsafe.cfg");
+    EXPECT_EQ(settingsPathFrom("", nullptr), "");
+    EXPECT_EQ(screenshotFolderFrom("/x/pics", "/home/p"), "/x/pics/failsafe");
+    EXPECT_EQ(screenshotFolderFrom(nullptr, "/home/p"), "/home/p/Pictures/failsafe");
+    EXPECT_EQ(screenshotFolderFrom(nullptr, nullptr), "");
+    std::tm time{};
+    time.tm_year = 126;
+    time.tm_mon = 11;
+    time.tm_mday = 8;
+    time.tm_hour = 7;
+    time.tm_min = 5;
+    time.tm_sec = 9;
+    EXPECT_EQ(screenshotFileName(time), "failsafe-2026-12-08-070509.png");
+}
+
+} // namespace
+} // namespace failsafe
