@@ -48,6 +48,13 @@ void HeadlessPlatform::closeDisplay() {
     displayOpen = false;
 }
 
+void HeadlessPlatform::playSound(SoundEffect effect, float pan, float volume) {
+    if (soundCalls < kMaxSoundCalls) {
+        recordedSounds[static_cast<std::size_t>(soundCalls)] = {effect, pan, volume};
+    }
+    ++soundCalls;
+}
+
 void HeadlessPlatform::showMessage(const char* text, const char* caption) {
     std::fprintf(stderr, "%s: %s\n", caption, text);
     messageText = text;

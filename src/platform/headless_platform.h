@@ -9,6 +9,12 @@
 
 namespace failsafe {
 
+struct SoundCall {
+    SoundEffect effect = SoundEffect::Shot;
+    float pan = 0.0f;
+    float volume = 0.0f;
+};
+
 // A platform with no screen: the caller holds the keys, moves the mouse and advances
 // the counter; the display is the same flip chain the real one keeps.
 class HeadlessPlatform final : public Platform {
@@ -35,6 +41,12 @@ public:
     const std::string& lastMessage() const { return messageText; }
     const std::string& lastCaption() const { return messageCaption; }
     std::int32_t messageCount() const { return messages; }
+    // The playSound calls since the last clear, oldest first; past kMaxSoundCalls
+    // only the count goes on.
+    static constexpr std::int32_t kMaxSoundCalls = 256;
+    std::int32_t soundCallCount() const { return soundCalls; }
+    const SoundCall& soundCall(std::int32_t i) const { return recordedSounds[static_cast<std::size_t>(i)]; }
+    void clearSoundCalls() { soundCalls = 0; }
 
     // Platform.
     bool keyDown(std::int32_t virtualKey) override;
@@ -49,6 +61,7 @@ public:
     void setPalette(const PaletteEntry* entries) override { chain.setPalette(entries); }
     void showCursor(bool visible) override { cursorVisible = visible; }
     void setMouseInUse(bool inUse) override { mouseInUse = inUse; }
+    void playSound(SoundEffect effect, float pan, float volume) override;
     void showMessage(const char* text, const char* caption) override;
     void drainEvents() override {}
 
@@ -67,6 +80,8 @@ private:
     std::string messageText;
     std::string messageCaption;
     std::int32_t messages = 0;
+    std::array<SoundCall, kMaxSoundCalls> recordedSounds{};
+    std::int32_t soundCalls = 0;
 };
 
 } // namespace failsafe

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/sound_effect.h"
+
 #include <cstdint>
 
 namespace failsafe {
@@ -69,6 +71,11 @@ public:
     // Whether the game reads the mouse at present. While it does not (the PDA is up),
     // a game in a window lets the pointer go, so that the window can be handled.
     virtual void setMouseInUse(bool inUse) = 0;
+
+    // Starts one effect at once, mixed over whatever already plays. pan runs from -1
+    // (left) to 1 (right), volume from 0 to 1. Never fails: without a sound device or
+    // without the effect's file nothing is heard.
+    virtual void playSound(SoundEffect effect, float pan, float volume) = 0;
 
     // Blocks until dismissed where a screen exists; always also one line on stderr.
     virtual void showMessage(const char* text, const char* caption) = 0;

@@ -41,6 +41,7 @@ public:
     void setPalette(const PaletteEntry* entries) override;
     void showCursor(bool visible) override;
     void setMouseInUse(bool inUse) override { mouseInUse = inUse; }
+    void playSound(SoundEffect, float, float) override {}
     void showMessage(const char* text, const char* caption) override;
     void drainEvents() override;
 

@@ -4,6 +4,7 @@
 #include "platform/platform.h"
 #include "shell/frame_clock.h"
 #include "shell/input_devices.h"
+#include "shell/sound_cues.h"
 #include "world/vector_math.h"
 
 #include <cstdint>
@@ -59,8 +60,10 @@ public:
     std::unique_ptr<Renderer> renderer;
     std::unique_ptr<World> world;
     std::unique_ptr<InputDevices> input;
+    SoundCues soundCues;
 
 private:
+    bool advanceFrame();
     void handleEscape();
     bool updatePdaOpening(float t);
     bool updatePdaShown(float t);

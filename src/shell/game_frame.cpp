@@ -23,6 +23,13 @@ float slideSpeed(float s) {
 }
 
 bool Game::frame() {
+    world->events.clear();
+    const bool running = advanceFrame();
+    soundCues.play(world->events, position, angle, *platform);
+    return running;
+}
+
+bool Game::advanceFrame() {
     float dt = static_cast<float>(clock.elapsed());
     if (dt > kMaxFrameTime) {
         dt = kMaxFrameTime;
@@ -63,7 +70,9 @@ void Game::handleEscape() {
         pdaView.selectedTab = world->radioPending != 0 ? RadioTab : MapTab;
         slideDirection = 0;
         pdaEntryPending = true;
+        world->events.add(GameEvent::PdaSlideIn, position);
     } else if (mode == GameMode::PdaShown) {
+        world->events.add(GameEvent::PdaSlideOut, position);
         mode = GameMode::PdaClosing;
         fadeLevel = kFadeFull;
         // Closing the PDA counts as having read the radio message.
@@ -94,7 +103,11 @@ bool Game::updatePdaShown(float t) {
     updatePdaNavigation(t);
     if (slidePosition >= kPageOpenSlide) {
         const float typing = keyDown(VkSpace) ? kTypingBoost * t : t;
+        const std::int32_t typedBefore = truncToInt(renderer->typeProgress);
         renderer->drawPda(position, pdaView, kPdaPageOpenSlide, typing);
+        if (truncToInt(renderer->typeProgress) > typedBefore) {
+            world->events.add(GameEvent::CharacterTyped, position);
+        }
     } else {
         renderer->drawPda(position, pdaView, truncToInt(slidePosition), t);
     }

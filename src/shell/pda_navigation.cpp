@@ -33,6 +33,7 @@ void Game::navigateOpenPage(float t) {
     if (keyDown(VkReturn)) {
         slidePosition = kPageClosingSlide;
         slideDirection = -1;
+        world->events.add(GameEvent::PdaSlideOut, position);
         return;
     }
     if (pdaView.selectedTab != MapTab) {
@@ -90,6 +91,7 @@ void Game::navigateTabColumn(float t) {
     }
     if (keyDown(VkReturn)) {
         slideDirection = 1;
+        world->events.add(GameEvent::PdaSlideIn, position);
         return;
     }
     if (keyRepeatTimer > 0.0f) {

@@ -39,6 +39,7 @@ bool Game::updatePlaying(float dt) {
     for (std::int32_t i = 1; i < world->actorCount; ++i) {
         world->actors[i]->update(i, dt, *world, position);
     }
+    soundCues.listenToCreatures(*world, position, dt);
     world->updateDoors(dt * kTicksPerSecond);
 
     input->poll();
@@ -66,6 +67,7 @@ bool Game::updatePlaying(float dt) {
 
 void Game::updateWeapon(float dt) {
     if (fireCooldown <= 0.0f && input->firstButtonDown()) {
+        world->events.add(GameEvent::ShotFired, position);
         firing = true;
         fireCooldown = kShotCooldown;
         const Vec2 end{position.x + kShotLength * std::cos(angle),

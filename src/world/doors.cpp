@@ -36,7 +36,9 @@ SwitchRecord* findSwitch(World& world, std::int32_t cellIndex) {
     return nullptr;
 }
 
-void restoreEmergencyPower(World& world) {
+void restoreEmergencyPower(World& world, std::int32_t cellIndex) {
+    world.events.addAtSquare(GameEvent::PowerRestored, cellIndex, kGridSize);
+    world.events.addAtSquare(GameEvent::RadioMessage, cellIndex, kGridSize);
     world.radioIndex = 1;
     world.radioPending = 1;
     world.objectiveIndex = 1;
@@ -49,7 +51,9 @@ void restoreEmergencyPower(World& world) {
     }
 }
 
-void startSelfDestruct(World& world) {
+void startSelfDestruct(World& world, std::int32_t cellIndex) {
+    world.events.addAtSquare(GameEvent::SelfDestruct, cellIndex, kGridSize);
+    world.events.addAtSquare(GameEvent::RadioMessage, cellIndex, kGridSize);
     world.objectiveIndex = 2;
     world.radioPending = 1;
     world.radioIndex = 2;
@@ -62,10 +66,12 @@ void throwSwitch(World& world, Cell& cell, SwitchRecord& lever) {
     }
     if (lever.switchId == EmergencyPower) {
         lever.used = 1;
-        restoreEmergencyPower(world);
+        world.events.addAtSquare(GameEvent::SwitchThrown, lever.cellIndex, kGridSize);
+        restoreEmergencyPower(world, lever.cellIndex);
     } else if (lever.switchId == SelfDestruct) {
         lever.used = 1;
-        startSelfDestruct(world);
+        world.events.addAtSquare(GameEvent::SwitchThrown, lever.cellIndex, kGridSize);
+        startSelfDestruct(world, lever.cellIndex);
     }
 }
 
@@ -93,6 +99,9 @@ void updateDoor(World& world, DoorRecord& door, float step) {
     // so a long frame can overshoot a limit for one update.
     const float ahead = speed + closure;
     if (ahead > kClosedClosure) {
+        if (door.speed != 0) {
+            world.events.addAtSquare(GameEvent::DoorShut, door.cellIndex, kGridSize);
+        }
         closure = kClosedClosure;
         door.openTimer = 0;
         door.speed = 0;
@@ -108,6 +117,7 @@ void updateDoor(World& world, DoorRecord& door, float step) {
         closure -= speed * step;
     }
     if (door.openTimer > kOpenFrames) {
+        world.events.addAtSquare(GameEvent::DoorClosing, door.cellIndex, kGridSize);
         door.speed = kClosingSpeed;
         door.openTimer = 1;
     }
@@ -125,8 +135,11 @@ void World::useAt(std::int32_t x, std::int32_t y) {
         DoorRecord* door = findDoor(*this, index);
         // Only a door resting closed answers; a closing door must finish first.
         if (door != nullptr && door->locked == 0 && door->openTimer == 0) {
+            events.addAtSquare(GameEvent::DoorOpening, index, kGridSize);
             door->speed = kOpeningSpeed;
             door->openTimer = 1;
+        } else if (door != nullptr && door->locked != 0) {
+            events.addAtSquare(GameEvent::DoorRefused, index, kGridSize);
         }
     }
     if (cell.isSwitch == 1) {

@@ -21,6 +21,16 @@ bool World::shotHitsActor(const Vec2& origin, const Vec2& segmentEnd, std::int32
                             kTargetSide, kTargetSide, hitPoint, texU);
 }
 
+// A corpse still takes shots, silently; the player's own record is never a target
+// that cries out.
+void World::reportHit(const Actor& actor, std::int32_t actorIndex, float damage) {
+    if (actorIndex == 0 || actor.health <= 0.0f) {
+        return;
+    }
+    events.add(actor.health - damage <= 0.0f ? GameEvent::MonsterDying : GameEvent::MonsterHit,
+               actor.position);
+}
+
 void World::fireShot(const Vec2& origin, const Vec2& end, float damage) {
     std::int32_t probedCount = 0;
     StepHit nearest;
@@ -38,6 +48,7 @@ void World::fireShot(const Vec2& origin, const Vec2& end, float damage) {
         for (std::int32_t i = 0; i < actorCount; ++i) {
             Actor& actor = *actors[i];
             if (actor.hitTimer <= 0.0f && shotHitsActor(origin, segmentEnd, i)) {
+                reportHit(actor, i, damage);
                 actor.health -= damage;
                 actor.hitTimer = kHitPictureTicks;
             }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "world/actor.h"
+#include "world/game_events.h"
 #include "world/vector_math.h"
 
 #include <array>
@@ -131,6 +132,8 @@ public:
     MapBounds mapBounds{};
     std::array<std::unique_ptr<Actor>, kMaxActors> actors{};
     std::int32_t actorCount = 0;
+    // What the doors, switches and shots did this frame; the game clears it.
+    GameEventList events;
 
 private:
     // Off-grid squares are never probed, marked or hit; they read as void.
@@ -158,6 +161,7 @@ private:
     bool probeBlock(const Vec2& origin, const Vec2& end, std::int32_t column, std::int32_t row,
                     std::int32_t& probedCount, StepHit& nearest);
     bool letsWalkPass(std::int32_t index) const;
+    void reportHit(const Actor& actor, std::int32_t actorIndex, float damage);
 
     bool blocksBody(std::int32_t column, std::int32_t row) const;
     bool resolveSquareContacts(Vec2& position, Vec2& velocity, float halfSide, bool corners) const;

@@ -35,6 +35,7 @@ struct Stage {
 
 struct MissionRun {
     std::vector<std::string> stateLines;
+    std::vector<std::string> soundLines; // one after each state line
     std::map<std::string, Stage> stages; // by shot name
     std::size_t lockedDoorCount = 0;
     bool endedOnLastCommand = false;
@@ -80,13 +81,14 @@ Stage stageOf(const ReplaySession& session, const std::vector<std::int32_t>& loc
 std::vector<std::string> readLines(std::FILE* file) {
     std::vector<std::string> lines;
     std::rewind(file);
-    char buffer[1024];
-    while (std::fgets(buffer, sizeof buffer, file) != nullptr) {
-        std::string line(buffer);
-        if (!line.empty() && line.back() == '\n') {
-            line.pop_back();
+    std::string line;
+    for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
+        if (c == '\n') {
+            lines.push_back(line);
+            line.clear();
+        } else {
+            line += static_cast<char>(c);
         }
-        lines.push_back(line);
     }
     return lines;
 }
@@ -111,15 +113,23 @@ MissionRun runMission(const std::string& shotFolder) {
     ReplayOptions options;
     options.shotFolder = shotFolder;
     std::FILE* out = std::tmpfile();
+    std::FILE* heard = std::tmpfile();
+    ReplayCommand sounds;
+    sounds.op = ReplayOp::Sounds;
     for (std::size_t i = 0; i < commands.size() && !session.ended(); ++i) {
         EXPECT_TRUE(session.execute(commands[i], options, out)) << "script line " << commands[i].line;
+        if (commands[i].op == ReplayOp::State) {
+            session.execute(sounds, options, heard);
+        }
         if (commands[i].op == ReplayOp::Shot) {
             run.stages[commands[i].name] = stageOf(session, lockedCells);
         }
         run.endedOnLastCommand = session.ended() && i + 1 == commands.size();
     }
     run.stateLines = readLines(out);
+    run.soundLines = readLines(heard);
     std::fclose(out);
+    std::fclose(heard);
     return run;
 }
 
@@ -206,6 +216,86 @@ TEST_F(Mission, ReachesEveryStageFromPowerToSelfDestructAndEndsOnF12) {
     }
 }
 
+// The effects of a sounds line, "NAME@X,Y" each.
+std::vector<std::string> effectsOf(const std::string& line) {
+    std::vector<std::string> effects;
+    std::istringstream words(line);
+    std::string word;
+    while (words >> word) {
+        if (word.find('@') != std::string::npos) {
+            effects.push_back(word);
+        }
+    }
+    return effects;
+}
+
+std::vector<std::string> named(const std::vector<std::string>& effects, const std::string& name) {
+    std::vector<std::string> picked;
+    for (const std::string& effect : effects) {
+        if (effect.rfind(name + "@", 0) == 0) {
+            picked.push_back(effect);
+        }
+    }
+    return picked;
+}
+
+// The first sounds line holding the effect, or an empty one.
+std::vector<std::string> lineWith(const MissionRun& run, const std::string& effect) {
+    for (const std::string& line : run.soundLines) {
+        if (line.find(" " + effect) != std::string::npos) {
+            return effectsOf(line);
+        }
+    }
+    ADD_FAILURE() << "no sounds line holds " << effect;
+    return {};
+}
+
+TEST_F(Mission, IsHeardStageByStage) {
+    const MissionRun run = runMission("");
+    ASSERT_EQ(run.soundLines.size(), run.stateLines.size());
+    EXPECT_EQ(run.soundLines.front(), "sounds frame=1") << "the first frame is silent";
+    {
+        SCOPED_TRACE("the atrium door, opened, closing and shut");
+        const std::vector<std::string> door = lineWith(run, "door-open@50,39");
+        const std::vector<std::string> expected = {"door-open@50,39", "door-close@50,39", "door-shut@50,39"};
+        std::vector<std::string> doorEffects;
+        for (const std::string& effect : door) {
+            doorEffects.push_back(effect.rfind("door-", 0) == 0 ? effect : "");
+        }
+        std::erase(doorEffects, "");
+        EXPECT_EQ(doorEffects, expected);
+    }
+    {
+        SCOPED_TRACE("the first creature, shot through the bulkhead door");
+        const std::vector<std::string> fight = lineWith(run, "door-open@64,29");
+        EXPECT_EQ(named(fight, "hit").size(), 3u);
+        EXPECT_EQ(named(fight, "death").size(), 1u);
+        EXPECT_GE(named(fight, "shot").size(), 4u);
+    }
+    {
+        SCOPED_TRACE("emergency power");
+        const std::vector<std::string> power = lineWith(run, "power-up@");
+        const std::vector<std::string> expected = {"switch@86,5", "power-up@86,5", "radio@86,5"};
+        EXPECT_EQ(power, expected);
+    }
+    {
+        SCOPED_TRACE("self-destruct");
+        const std::vector<std::string> end = lineWith(run, "alarm@");
+        const std::vector<std::string> expected = {"switch@105,89", "alarm@105,89", "explosion@105,89",
+                                                   "radio@105,89"};
+        EXPECT_EQ(end, expected);
+    }
+    {
+        SCOPED_TRACE("the last message typed on the PDA, and the PDA put away");
+        const std::vector<std::string> pda = lineWith(run, "pda-in@");
+        ASSERT_FALSE(pda.empty());
+        EXPECT_EQ(pda.front().rfind("pda-in@", 0), 0u);
+        EXPECT_GT(named(pda, "key").size(), 50u);
+        EXPECT_EQ(effectsOf(run.soundLines.back()),
+                  std::vector<std::string>{"pda-out@105.477936,88.5623779"});
+    }
+}
+
 TEST_F(Mission, RepeatsToTheByte) {
     std::filesystem::create_directories(dir.file("first"));
     std::filesystem::create_directories(dir.file("second"));
@@ -213,6 +303,7 @@ TEST_F(Mission, RepeatsToTheByte) {
     const MissionRun second = runMission(dir.file("second"));
     EXPECT_FALSE(first.stateLines.empty());
     EXPECT_EQ(first.stateLines, second.stateLines);
+    EXPECT_EQ(first.soundLines, second.soundLines);
     EXPECT_EQ(first.stages.size(), kShotNames.size());
     for (const std::string& name : kShotNames) {
         const std::vector<std::uint8_t> bytes = test::readFile(dir.file("first/" + name + ".png"));

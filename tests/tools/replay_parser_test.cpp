@@ -36,6 +36,7 @@ TEST(ReplayParser, ReadsEveryCommand) {
         {"frames 600", ReplayOp::Frames, 0.0, {}, 600, false, ""},
         {"shot pda-open", ReplayOp::Shot, 0.0, {}, 0, false, "pda-open"},
         {"\tstate\r", ReplayOp::State, 0.0, {}, 0, false, ""},
+        {"sounds # since the last", ReplayOp::Sounds, 0.0, {}, 0, false, ""},
     };
     for (const GoodLine& line : lines) {
         ReplayCommand command;
@@ -96,6 +97,7 @@ TEST(ReplayParser, RejectsBadLinesSayingWhy) {
         {"shot ../outside", "must be a plain file name"},
         {"shot a/b", "must be a plain file name"},
         {"state now", "state takes nothing"},
+        {"sounds all", "sounds takes nothing"},
     };
     for (const BadLine& line : lines) {
         ReplayCommand command;

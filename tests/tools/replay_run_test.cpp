@@ -60,6 +60,17 @@ TEST_F(ReplayRun, StateLineGivesTheGameAsItStarts) {
     EXPECT_EQ(output.lines[1], output.lines[0]);
 }
 
+TEST_F(ReplayRun, SoundsLineGivesTheEffectsPlayedSinceTheLastOne) {
+    const ReplayOutput output = run("sounds\nbutton down\nframes 1\nbutton up\nframes 2\nsounds\nframes 20\n"
+                                    "sounds\nstate\n");
+    ASSERT_EQ(output.lines.size(), 5u);
+    EXPECT_EQ(output.lines[0], "sounds frame=0");
+    // The shot reaches the creature six squares ahead at once.
+    EXPECT_EQ(output.lines[1], "sounds frame=3 shot@50.5,50.5 hit@50.5,44.5166664");
+    EXPECT_EQ(output.lines[2], "sounds frame=23") << "each effect is told once";
+    EXPECT_EQ(output.lines[3].rfind("frame=23 mode=0 ", 0), 0u) << "the state line is as it was";
+}
+
 TEST_F(ReplayRun, HeldKeysActUntilReplacedAndFramesCount) {
     const ReplayOutput released = run("keys W\nframes 20\nstate\nkeys\nframes 60\nstate\n");
     const ReplayOutput held = run("keys W\nframes 80\nstate\n");

@@ -140,6 +140,14 @@ bool parseWords(const std::vector<std::string>& words, ReplayCommand& command, s
         command.name = words[1];
         return true;
     }
+    if (verb == "sounds") {
+        command.op = ReplayOp::Sounds;
+        if (arguments != 0) {
+            error = "sounds takes nothing";
+            return false;
+        }
+        return true;
+    }
     if (verb == "state") {
         command.op = ReplayOp::State;
         if (arguments != 0) {
@@ -247,6 +255,9 @@ bool ReplaySession::execute(const ReplayCommand& command, const ReplayOptions& o
     case ReplayOp::State:
         std::fprintf(out, "%s\n", stateLine().c_str());
         return true;
+    case ReplayOp::Sounds:
+        std::fprintf(out, "%s\n", takeSoundsLine().c_str());
+        return true;
     }
     return true;
 }
@@ -255,10 +266,29 @@ void ReplaySession::runFrames(std::int32_t count) {
     for (std::int32_t i = 0; i < count && !gameEnded; ++i) {
         host.advanceSeconds(frameTime);
         ++frames;
-        if (!stepGame(*game, host)) {
+        const bool running = stepGame(*game, host);
+        collectPlayedSounds();
+        if (!running) {
             gameEnded = true;
         }
     }
+}
+
+void ReplaySession::collectPlayedSounds() {
+    const SoundCues& cues = game->soundCues;
+    for (std::int32_t i = 0; i < cues.playedCount(); ++i) {
+        const PlayedSound& sound = cues.played(i);
+        char entry[96];
+        std::snprintf(entry, sizeof entry, " %s@%.9g,%.9g", soundEffectName(sound.effect),
+                      static_cast<double>(sound.where.x), static_cast<double>(sound.where.y));
+        playedSinceLastLine += entry;
+    }
+}
+
+std::string ReplaySession::takeSoundsLine() {
+    std::string line = "sounds frame=" + std::to_string(frames) + playedSinceLastLine;
+    playedSinceLastLine.clear();
+    return line;
 }
 
 bool ReplaySession::writeShot(const std::string& folder, const std::string& name) const {

@@ -12,7 +12,7 @@
 
 namespace failsafe {
 
-enum class ReplayOp { FrameTime, Keys, Mouse, Button, Frames, Shot, State };
+enum class ReplayOp { FrameTime, Keys, Mouse, Button, Frames, Shot, State, Sounds };
 
 inline constexpr std::int32_t kMaxReplayKeys = 16;
 
@@ -60,12 +60,16 @@ public:
     bool ended() const { return gameEnded; }
     std::int64_t frameCount() const { return frames; }
     std::string stateLine() const;
+    // "sounds frame=N" and every effect the game played since the last such line,
+    // as " NAME@X,Y" with the map position or the square it came from.
+    std::string takeSoundsLine();
     const HeadlessPlatform& platform() const { return host; }
     // The running game, for checks beyond the state line; null when it could not start.
     const Game* currentGame() const { return game.get(); }
 
 private:
     void runFrames(std::int32_t count);
+    void collectPlayedSounds();
     bool writeShot(const std::string& folder, const std::string& name) const;
 
     HeadlessPlatform host;
@@ -73,6 +77,7 @@ private:
     double frameTime = kDefaultFrameTime;
     std::int64_t frames = 0;
     bool gameEnded = false;
+    std::string playedSinceLastLine;
 };
 
 // Runs the commands and prints the state lines to out. The exit code: 0, also when
