@@ -1,7 +1,7 @@
 #include "committed_game.h"
 
+#include "platform/data_folder.h"
 #include "render/renderer.h"
-#include "world/data_files.h"
 #include "world/world.h"
 
 #include <cmath>
@@ -9,9 +9,8 @@
 namespace failsafe::bench {
 
 bool CommittedGame::start(benchmark::State& state) {
-    setDataFolder(FAILSAFE_SOURCE_DIR "/data");
     game = std::make_unique<Game>();
-    if (!game->init(platform)) {
+    if (!game->init(platform, DataFolder(FAILSAFE_SOURCE_DIR "/data"))) {
         state.SkipWithError("cannot start the game on the committed data folder");
         return false;
     }

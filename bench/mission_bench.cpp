@@ -1,6 +1,5 @@
 #include "committed_game.h"
 #include "replay/replay_script.h"
-#include "world/data_files.h"
 
 #include <chrono>
 #include <cstdio>
@@ -13,7 +12,6 @@ namespace {
 // The committed mission played by the headless runner; the time reported is the
 // average frame (update, render and copy to the display), start-up left out.
 void BM_MissionFrame(benchmark::State& state) {
-    setDataFolder(FAILSAFE_SOURCE_DIR "/data");
     std::vector<ReplayCommand> commands;
     std::string error;
     if (!loadReplayScript(FAILSAFE_SOURCE_DIR "/tests/replay/mission.txt", commands, error)) {
@@ -24,7 +22,7 @@ void BM_MissionFrame(benchmark::State& state) {
     const ReplayOptions options;
     for (auto _ : state) {
         ReplaySession session;
-        if (!session.start()) {
+        if (!session.start(DataFolder(FAILSAFE_SOURCE_DIR "/data"))) {
             state.SkipWithError("cannot start the game on the committed data folder");
             break;
         }

@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::unique_ptr<Renderer> renderer = std::make_unique<Renderer>();
     fontFile.write(data, size);
 
-    const bool loaded = renderer->loadFont(fontFile.path());
+    const bool loaded = renderer->loadFont(fontFile.folder(), fontFile.name());
     check(loaded == (size >= kFontBytes), "a font is refused exactly when it is short");
     if (loaded) {
         checkGlyphs(*renderer, data);

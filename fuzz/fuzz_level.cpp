@@ -159,7 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     levelFile.write(data, size);
     auto loaded = std::make_unique<World>();
-    const bool loadedOk = loaded->loadLevel(levelFile.path());
+    const bool loadedOk = loaded->loadLevel(levelFile.folder(), levelFile.name());
     check(builtOk == loadedOk, "file and memory loading agree");
     if (!loadedOk) {
         return 0;

@@ -1,10 +1,10 @@
 // A player's own level seen through the renderer: frames drawn from where a player
 // can stand at the grid's edge, looking out of the grid and along it, and through
 // open doors, must draw without reading or writing outside any buffer.
+#include "platform/data_folder.h"
 #include "platform/headless_platform.h"
 #include "render/renderer.h"
 #include "support/fuzz_file.h"
-#include "world/data_files.h"
 #include "world/world.h"
 
 #include <array>
@@ -49,9 +49,9 @@ std::vector<std::uint8_t> textureBytes(std::int32_t side, bool sprite) {
 }
 
 // A data folder the renderer can start from, made once per fuzzer process.
-class DataFolder {
+class ScratchDataFolder {
 public:
-    DataFolder() {
+    ScratchDataFolder() {
         std::string pattern = std::filesystem::temp_directory_path() / "failsafe-fuzz-data-XXXXXX";
         check(mkdtemp(pattern.data()) != nullptr, "data folder created");
         root = pattern;
@@ -80,12 +80,12 @@ public:
         }
         writeBytes(root / "font.raw", font);
     }
-    ~DataFolder() {
+    ~ScratchDataFolder() {
         std::error_code ignored;
         std::filesystem::remove_all(root, ignored);
     }
-    DataFolder(const DataFolder&) = delete;
-    DataFolder& operator=(const DataFolder&) = delete;
+    ScratchDataFolder(const ScratchDataFolder&) = delete;
+    ScratchDataFolder& operator=(const ScratchDataFolder&) = delete;
 
     std::string path() const { return root.string(); }
 
@@ -128,10 +128,10 @@ std::int32_t firstFloorIndex(const World& world) {
     return -1;
 }
 
-std::unique_ptr<Renderer> startRenderer(const DataFolder& folder, Platform& platform, World& world) {
-    setDataFolder(folder.path());
+std::unique_ptr<Renderer> startRenderer(const ScratchDataFolder& folder, Platform& platform, World& world) {
     auto renderer = std::make_unique<Renderer>();
-    check(renderer->init(platform, &world), "renderer starts on the fuzzer's data folder");
+    check(renderer->init(platform, &world, DataFolder(folder.path())),
+          "renderer starts on the fuzzer's data folder");
     return renderer;
 }
 
@@ -146,7 +146,7 @@ void drawViews(Renderer& renderer, const std::array<View, 4>& views, std::int32_
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace failsafe;
-    static const DataFolder folder;
+    static const ScratchDataFolder folder;
     static HeadlessPlatform platform;
     static World startWorld;
     static const std::unique_ptr<Renderer> renderer = startRenderer(folder, platform, startWorld);

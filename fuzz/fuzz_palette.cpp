@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::unique_ptr<Renderer> renderer = std::make_unique<Renderer>();
     paletteFile.write(data, size);
 
-    check(renderer->loadPalette(paletteFile.path()), "an existing palette file is always read");
+    check(renderer->loadPalette(paletteFile.folder(), paletteFile.name()),
+          "an existing palette file is always read");
     checkBands(*renderer);
     return 0;
 }

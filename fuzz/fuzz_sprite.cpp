@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     constexpr std::size_t kSpriteBytes = 64 * 64;
     Texture texture;
-    if (!texture.load(textureFile.path(), 64, 64)) {
+    if (!texture.load(textureFile.folder(), textureFile.name(), 64, 64)) {
         return 0;
     }
     drawAsSprites(*renderer, texture, data + kSpriteBytes, size - kSpriteBytes);

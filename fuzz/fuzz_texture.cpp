@@ -42,8 +42,8 @@ void checkColumnRuns(const Texture& texture, std::int32_t u) {
     check(list[entry] == texture.height, "runs list ends with the height");
 }
 
-bool loadAndCheck(Texture& texture, const char* path, std::size_t fileSize, std::int32_t side) {
-    const bool loaded = texture.load(path, side, side);
+bool loadAndCheck(Texture& texture, const fuzz::ScratchFile& file, std::size_t fileSize, std::int32_t side) {
+    const bool loaded = texture.load(file.folder(), file.name(), side, side);
     check(texture.width == side && texture.height == side, "size kept");
     const std::size_t needed = static_cast<std::size_t>(side) * static_cast<std::size_t>(side);
     if (fileSize < needed) {
@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     constexpr std::array<std::int32_t, 3> kSides{64, 16, 64};
     Texture texture;
     for (const std::int32_t side : kSides) {
-        loadAndCheck(texture, textureFile.path(), size, side);
+        loadAndCheck(texture, textureFile, size, side);
     }
     return 0;
 }

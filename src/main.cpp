@@ -1,13 +1,13 @@
 // SDL calls nothing before main here, so SDL_main's wrapping is not wanted.
 #define SDL_MAIN_HANDLED
 
+#include "platform/data_folder.h"
 #include "platform/sdl_platform.h"
 #include "port/command_line.h"
 #include "port/settings_file.h"
 #include "port/user_folders.h"
-#include "shell/data_search.h"
 #include "shell/startup.h"
-#include "world/data_files.h"
+#include "world/world.h"
 
 #include <SDL.h>
 #include <cstdio>
@@ -27,11 +27,12 @@ std::string executableFolder() {
 }
 
 // A folder named on the command line is the one used; otherwise the usual search.
-std::string chosenDataFolder(const failsafe::CommandLine& line) {
+failsafe::DataFolder chosenDataFolder(const failsafe::CommandLine& line) {
     if (!line.dataFolder.empty()) {
-        return line.dataFolder;
+        return failsafe::DataFolder(line.dataFolder);
     }
-    return failsafe::findDataFolder(failsafe::dataFolderCandidates(executableFolder()));
+    return failsafe::findDataFolder(failsafe::dataFolderCandidates(executableFolder()),
+                                    failsafe::kLevelFileName);
 }
 
 failsafe::Settings loadSettings(const std::string& path) {
@@ -77,9 +78,9 @@ int main(int argc, char** argv) {
     failsafe::Settings settings = loadSettings(settingsPath);
     applyCommandLine(line, settings);
 
-    failsafe::setDataFolder(chosenDataFolder(line));
+    const failsafe::DataFolder data = chosenDataFolder(line);
     failsafe::SdlPlatform platform(settings);
-    const int exitCode = failsafe::runGame(platform);
+    const int exitCode = failsafe::runGame(platform, data);
     if (platform.wasFullscreenToggled() && !settingsPath.empty()) {
         failsafe::rememberFullscreen(settingsPath, platform.isFullscreen());
     }

@@ -36,6 +36,10 @@ void ScratchFile::write(const std::uint8_t* data, std::size_t size) const {
     }
 }
 
+DataFolder ScratchFile::folder() const {
+    return DataFolder(filePath.substr(0, filePath.rfind('/')));
+}
+
 void fail(const char* what) {
     std::fprintf(stderr, "fuzz check failed: %s\n", what);
     std::abort();

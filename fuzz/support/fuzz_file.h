@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/data_folder.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -19,6 +21,9 @@ public:
     // fuzzer that silently tests an empty file finds nothing.
     void write(const std::uint8_t* data, std::size_t size) const;
     const char* path() const { return filePath.c_str(); }
+    // The folder and the file's name in it, as the game's loaders take them.
+    DataFolder folder() const;
+    const char* name() const { return filePath.c_str() + filePath.rfind('/') + 1; }
 
 private:
     std::string filePath;

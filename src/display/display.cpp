@@ -1,6 +1,6 @@
 #include "display/display.h"
 
-#include "world/data_files.h"
+#include "platform/data_folder.h"
 
 #include <cstring>
 
@@ -10,13 +10,13 @@ Display::~Display() {
     releaseDisplay();
 }
 
-bool Display::initDisplay(Platform& platform) {
+bool Display::initDisplay(Platform& platform, const DataFolder& data) {
     if (!platform.openDisplay()) {
         return false;
     }
     display = &platform;
     display->showCursor(false);
-    if (!loadPalette(dataFile("palette.pal").c_str())) {
+    if (!loadPalette(data)) {
         releaseDisplay();
         return false;
     }

@@ -7,6 +7,11 @@
 
 namespace failsafe {
 
+class DataFolder;
+
+// The palette's file in the data folder.
+inline constexpr const char* kPaletteFileName = "palette.pal";
+
 inline constexpr std::int32_t kScreenPixels = kScreenWidth * kScreenHeight;
 
 // The PDA palette's fixed entries, set above its grey levels and their dimmed copy.
@@ -23,7 +28,8 @@ public:
     Display& operator=(const Display&) = delete;
 
     // Display (display/display.cpp).
-    bool initDisplay(Platform& platform);
+    // Opens the display and sets the palette read from the data folder.
+    bool initDisplay(Platform& platform, const DataFolder& data);
     void releaseDisplay();
     void lockSurface();
     void unlockSurface();
@@ -31,7 +37,7 @@ public:
     void flip();
 
     // Palette file and shade table (display/palette_file.cpp).
-    bool loadPalette(const char* path);
+    bool loadPalette(const DataFolder& data, const char* name = kPaletteFileName);
     void buildShadeTable();
     void setGamePalette();
 

@@ -1,4 +1,5 @@
 #include "display/display.h"
+#include "platform/data_folder.h"
 
 #include <cctype>
 #include <cerrno>
@@ -68,30 +69,14 @@ private:
     bool stuck = false;
 };
 
-bool readWholeFile(const char* path, std::string& text) {
-    std::FILE* file = std::fopen(path, "r");
-    if (file == nullptr) {
-        std::fprintf(stderr, "cannot open %s: %s\n", path, std::strerror(errno));
-        return false;
-    }
-    std::array<char, 4096> chunk{};
-    std::size_t read = 0;
-    while ((read = std::fread(chunk.data(), 1, chunk.size(), file)) > 0 &&
-           text.size() < kMaxPaletteFileSize) {
-        text.append(chunk.data(), read);
-    }
-    std::fclose(file);
-    return true;
-}
-
 } // namespace
 
-bool Display::loadPalette(const char* path) {
-    std::string text;
-    if (!readWholeFile(path, text)) {
+bool Display::loadPalette(const DataFolder& data, const char* name) {
+    std::vector<std::uint8_t> bytes;
+    if (!data.readWhole(name, bytes, kMaxPaletteFileSize)) {
         return false;
     }
-    PaletteReader reader(std::move(text));
+    PaletteReader reader(std::string(bytes.begin(), bytes.end()));
     reader.skipWord(99);
     int ignored = 0;
     reader.readInteger(ignored);

@@ -1,8 +1,7 @@
 #include "pda/pda_screen.h"
+#include "platform/data_folder.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 namespace failsafe {
@@ -36,17 +35,9 @@ constexpr std::int32_t kGlyphsPerBand = 32;
 
 } // namespace
 
-bool PdaScreen::loadFont(const char* path) {
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) {
-        std::fprintf(stderr, "cannot open %s: %s\n", path, std::strerror(errno));
-        return false;
-    }
+bool PdaScreen::loadFont(const DataFolder& data, const char* name) {
     std::array<std::uint8_t, kFontBytes> image{};
-    const std::size_t read = std::fread(image.data(), 1, image.size(), file);
-    std::fclose(file);
-    if (read != image.size()) {
-        std::fprintf(stderr, "%s: %zu bytes, expected %d for the 256x24 font\n", path, read, kFontBytes);
+    if (!data.readExactly(name, image.data(), image.size())) {
         return false;
     }
     for (std::int32_t glyph = 0; glyph < 96; ++glyph) {

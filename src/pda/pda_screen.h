@@ -8,7 +8,11 @@
 
 namespace failsafe {
 
+class DataFolder;
 class World;
+
+// The font's file in the data folder.
+inline constexpr const char* kFontFileName = "font.raw";
 
 // The PDA's tabs, top to bottom.
 enum PdaTab : std::int32_t { MapTab = 0, ObjectivesTab = 1, RadioTab = 2, EquipmentTab = 3, SystemTab = 4 };
@@ -29,7 +33,7 @@ inline constexpr std::int32_t kPdaPageOpenSlide = 1000;
 class PdaScreen : public Display {
 public:
     // Boxes and text (pda/drawing.cpp).
-    bool loadFont(const char* path);
+    bool loadFont(const DataFolder& data, const char* name = kFontFileName);
     void copyRect(std::uint8_t* dst, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
                   const std::uint8_t* src, std::uint8_t offset);
     void fillRect(std::uint8_t* dst, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,

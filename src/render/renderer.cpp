@@ -1,6 +1,6 @@
 #include "render/renderer.h"
 
-#include "world/data_files.h"
+#include "platform/data_folder.h"
 
 #include <cmath>
 
@@ -47,14 +47,14 @@ std::uint16_t toDepthValue(float distance) {
 
 Renderer::~Renderer() = default;
 
-bool Renderer::init(Platform& platform, World* levelWorld) {
-    if (!initDisplay(platform)) {
+bool Renderer::init(Platform& platform, World* levelWorld, const DataFolder& data) {
+    if (!initDisplay(platform, data)) {
         return false;
     }
-    if (!loadTextures()) {
+    if (!loadTextures(data)) {
         return false;
     }
-    if (!loadFont(dataFile("font.raw").c_str())) {
+    if (!loadFont(data)) {
         return false;
     }
     world = levelWorld;
@@ -62,11 +62,11 @@ bool Renderer::init(Platform& platform, World* levelWorld) {
     return true;
 }
 
-bool Renderer::loadTextures() {
+bool Renderer::loadTextures(const DataFolder& data) {
     for (std::int32_t id = 0; id < kTextureCount; ++id) {
         textures[id] = std::make_unique<Texture>();
         const TextureFile& file = kTextureFiles[id];
-        if (!textures[id]->load(dataFile(file.name).c_str(), file.size, file.size)) {
+        if (!textures[id]->load(data, file.name, file.size, file.size)) {
             return false;
         }
     }

@@ -40,7 +40,7 @@ public:
 
     // Display, palette, shade table, textures, font and projection tables. False,
     // with one line on stderr naming the cause, on the first step that fails.
-    bool init(Platform& platform, World* levelWorld);
+    bool init(Platform& platform, World* levelWorld, const DataFolder& data);
 
     // The 3-D view (render/): renderFrame draws it and shows it, drawView only draws
     // it into frameBuffer.
@@ -59,7 +59,7 @@ public:
     void drawFloorAndCeiling(const Vec2& position, const Vec2& dir, const Vec2& side);
 
     // Loading (render/renderer.cpp).
-    bool loadTextures();
+    bool loadTextures(const DataFolder& data);
     void buildProjectionTables();
 
     std::array<std::uint8_t, kScreenPixels> columnSpans{};

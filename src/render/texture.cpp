@@ -1,33 +1,25 @@
 #include "render/texture.h"
 
-#include <cerrno>
+#include "platform/data_folder.h"
+
 #include <cstdio>
-#include <cstring>
 
 namespace failsafe {
 
-bool Texture::load(const char* path, std::int32_t textureWidth, std::int32_t textureHeight) {
+bool Texture::load(const DataFolder& data, const char* name, std::int32_t textureWidth,
+                   std::int32_t textureHeight) {
     width = textureWidth;
     height = textureHeight;
     const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     pixels = std::make_unique<std::uint8_t[]>(size);
     runs = std::make_unique<std::uint8_t[]>(size);
 
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) {
-        std::fprintf(stderr, "cannot open %s: %s\n", path, std::strerror(errno));
-        return false;
-    }
-    const std::size_t read = std::fread(pixels.get(), 1, size, file);
-    std::fclose(file);
-    if (read != size) {
-        std::fprintf(stderr, "%s: %zu bytes, expected %zu for a %dx%d texture\n", path, read, size, width,
-                     height);
+    if (!data.readExactly(name, pixels.get(), size)) {
         return false;
     }
     if (!buildRuns()) {
-        std::fprintf(stderr, "%s: a column changes between transparent and opaque more than %d times\n", path,
-                     height - 1);
+        std::fprintf(stderr, "%s: a column changes between transparent and opaque more than %d times\n",
+                     data.path(name).c_str(), height - 1);
         return false;
     }
     return true;

@@ -5,14 +5,18 @@
 
 namespace failsafe {
 
+class DataFolder;
+
 // One texture file: palette indices row by row, index 0 transparent in sprites, and
 // for each column the rows where it changes between transparent and opaque.
 class Texture {
 public:
-    // (Re)loads the file and builds runs. False, with one line on stderr naming the
-    // file, when it is missing or shorter than width x height bytes, or when a column
-    // changes state so often that its list would not fit in height entries.
-    bool load(const char* path, std::int32_t textureWidth, std::int32_t textureHeight);
+    // (Re)loads the file `name` of the data folder and builds runs. False, with one
+    // line on stderr naming the file, when it is missing or shorter than width x
+    // height bytes, or when a column changes state so often that its list would not
+    // fit in height entries.
+    bool load(const DataFolder& data, const char* name, std::int32_t textureWidth,
+              std::int32_t textureHeight);
 
     // Builds runs from pixels; false when a column's list would overflow.
     bool buildRuns();

@@ -1,7 +1,7 @@
 #include "shell/game.h"
 
+#include "platform/data_folder.h"
 #include "render/renderer.h"
-#include "world/data_files.h"
 #include "world/world.h"
 
 namespace failsafe {
@@ -16,16 +16,16 @@ Game::~Game() {
     input.reset();
 }
 
-bool Game::init(Platform& host) {
+bool Game::init(Platform& host, const DataFolder& data) {
     platform = &host;
 
     world = std::make_unique<World>();
-    if (!world->loadLevel(dataFile("map2.raw").c_str())) {
+    if (!world->loadLevel(data)) {
         return false;
     }
 
     renderer = std::make_unique<Renderer>();
-    if (!renderer->init(host, world.get())) {
+    if (!renderer->init(host, world.get(), data)) {
         return false;
     }
 

@@ -12,6 +12,7 @@
 
 namespace failsafe {
 
+class DataFolder;
 class Renderer;
 class World;
 
@@ -35,7 +36,7 @@ public:
 
     // World, renderer (with the display), input and clock; false on the first step
     // that fails, which has said on stderr what failed.
-    bool init(Platform& platform);
+    bool init(Platform& platform, const DataFolder& data);
     // One turn of the main loop; false when the program is to end.
     bool frame();
 

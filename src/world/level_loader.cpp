@@ -1,8 +1,9 @@
+#include "platform/data_folder.h"
 #include "world/world.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace failsafe {
 
@@ -71,16 +72,12 @@ bool isWall(const Cell& cell) {
 
 } // namespace
 
-bool World::loadLevel(const char* path) {
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) {
-        std::fprintf(stderr, "cannot open %s: %s\n", path, std::strerror(errno));
+bool World::loadLevel(const DataFolder& data, const char* name) {
+    std::vector<std::uint8_t> codes;
+    if (!data.readWhole(name, codes, kCellCount)) {
         return false;
     }
-    std::array<std::uint8_t, kCellCount> codes{};
-    const std::size_t size = std::fread(codes.data(), 1, codes.size(), file);
-    std::fclose(file);
-    return buildLevel(codes.data(), size, path);
+    return buildLevel(codes.data(), codes.size(), data.path(name).c_str());
 }
 
 bool World::buildLevel(const std::uint8_t* codes, std::size_t size, const char* sourceName) {

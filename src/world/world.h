@@ -11,6 +11,11 @@
 
 namespace failsafe {
 
+class DataFolder;
+
+// The level's file in the data folder.
+inline constexpr const char* kLevelFileName = "map2.raw";
+
 inline constexpr std::int32_t kGridSize = 128;
 inline constexpr std::int32_t kCellCount = kGridSize * kGridSize;
 inline constexpr std::int32_t kMaxDoors = 100;
@@ -89,10 +94,11 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    // Reads the level file; false (with one line on stderr naming the file and the
-    // cause) when it cannot be opened or holds more doors, switches or monsters than
-    // the tables have room for. A short file leaves the missing squares void.
-    bool loadLevel(const char* path);
+    // Reads the level file `name` of the data folder; false (with one line on stderr
+    // naming the file and the cause) when it cannot be opened or holds more doors,
+    // switches or monsters than the tables have room for. A short file leaves the
+    // missing squares void.
+    bool loadLevel(const DataFolder& data, const char* name = kLevelFileName);
     // Builds the level from map codes already in memory; sourceName names them in
     // messages. Missing squares (size below 16384) are void; bytes past 16384 are
     // ignored.

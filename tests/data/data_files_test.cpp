@@ -4,7 +4,6 @@
 #include "render/renderer.h"
 #include "render/texture.h"
 #include "support/fixtures.h"
-#include "world/data_files.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -33,6 +32,8 @@ std::string dataPath(const std::string& name) {
     return std::string(FAILSAFE_SOURCE_DIR) + "/data/" + name;
 }
 
+const DataFolder kCommittedData(std::string(FAILSAFE_SOURCE_DIR) + "/data");
+
 std::vector<std::uint8_t> textureBytes(const char* name) {
     return test::readFile(dataPath(std::string("textures/") + name + ".raw"));
 }
@@ -40,8 +41,8 @@ std::vector<std::uint8_t> textureBytes(const char* name) {
 TEST(CommittedTextures, LoadWithTheirSizesAndRunListsThatFit) {
     for (const TextureFile& file : kTextures) {
         Texture texture;
-        EXPECT_TRUE(texture.load(dataPath(std::string("textures/") + file.name + ".raw").c_str(), file.size,
-                                 file.size))
+        EXPECT_TRUE(texture.load(kCommittedData, (std::string("textures/") + file.name + ".raw").c_str(),
+                                 file.size, file.size))
             << file.name;
         EXPECT_EQ(textureBytes(file.name).size(), static_cast<std::size_t>(file.size * file.size))
             << file.name;
@@ -160,7 +161,7 @@ TEST(CommittedPalette, ReadsIntoTheGamePaletteWithABrightNoticeColour) {
     std::array<std::uint8_t, mkdata::kBaseColourCount * 3> base{};
     ASSERT_TRUE(mkdata::readPalette(dataPath("palette.pal"), base));
     Renderer renderer;
-    ASSERT_TRUE(renderer.loadPalette(dataPath("palette.pal").c_str()));
+    ASSERT_TRUE(renderer.loadPalette(kCommittedData));
     const std::array<std::uint8_t, 256 * 3> expected = mkdata::gamePalette(base);
     for (std::int32_t i = 0; i < 256 * 3; ++i) {
         EXPECT_EQ(renderer.paletteRgb[i], expected[i]) << "component " << i;
@@ -174,10 +175,8 @@ TEST(CommittedDataFolder, StartsTheRendererOnAHeadlessDisplay) {
     HeadlessPlatform platform;
     World world;
     Renderer renderer;
-    setDataFolder(std::string(FAILSAFE_SOURCE_DIR) + "/data");
-    ASSERT_TRUE(world.loadLevel(dataFile("map2.raw").c_str()));
-    EXPECT_TRUE(renderer.init(platform, &world));
-    setDataFolder("data");
+    ASSERT_TRUE(world.loadLevel(kCommittedData));
+    EXPECT_TRUE(renderer.init(platform, &world, kCommittedData));
 }
 
 } // namespace

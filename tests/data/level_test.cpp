@@ -272,7 +272,7 @@ TEST_F(CommittedLevel, HasThickWallsThatTheMapRevealsByLink) {
 
 TEST_F(CommittedLevel, LoadsIntoTheWorldWithOneMonsterPerMonsterSquare) {
     World world;
-    ASSERT_TRUE(world.loadLevel((std::string(FAILSAFE_SOURCE_DIR) + "/data/map2.raw").c_str()));
+    ASSERT_TRUE(world.loadLevel(DataFolder(std::string(FAILSAFE_SOURCE_DIR) + "/data")));
     EXPECT_EQ(world.actorCount - 1, static_cast<std::int32_t>(squaresCoded(kMonster).size()));
     EXPECT_EQ(world.doorCount, static_cast<std::int32_t>(squaresWith(isDoor).size()));
     EXPECT_EQ(world.switchCount, 2);

@@ -1,7 +1,6 @@
 #include "platform/headless_platform.h"
 #include "render/renderer.h"
 #include "support/fixtures.h"
-#include "world/data_files.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -44,7 +43,7 @@ class PaletteFile : public testing::Test {
 protected:
     Rgb load(const std::string& text, int index) {
         test::writeTextFile(dir.file("palette.pal"), text);
-        EXPECT_TRUE(renderer->loadPalette(dir.file("palette.pal").c_str()));
+        EXPECT_TRUE(renderer->loadPalette(dir.data(), "palette.pal"));
         return entry(*renderer, index);
     }
 
@@ -105,7 +104,7 @@ TEST_F(PaletteFile, ReadsNumbersTheWayFormattedInputDoes) {
 
 TEST_F(PaletteFile, MissingFileFailsNamingIt) {
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(renderer->loadPalette(dir.file("absent.pal").c_str()));
+    EXPECT_FALSE(renderer->loadPalette(dir.data(), "absent.pal"));
     const std::string message = testing::internal::GetCapturedStderr();
     EXPECT_NE(message.find("cannot open " + dir.file("absent.pal")), std::string::npos) << message;
 }
@@ -145,11 +144,7 @@ TEST_F(PaletteFile, ShadeTablePicksTheNearestLowestEntry) {
 
 class DisplayStartup : public testing::Test {
 protected:
-    void SetUp() override {
-        test::writeDataFolder(dir.file("data"));
-        setDataFolder(dir.file("data"));
-    }
-    void TearDown() override { setDataFolder("data"); }
+    void SetUp() override { test::writeDataFolder(dir.file("data")); }
 
     test::TempDir dir;
 };
@@ -157,7 +152,7 @@ protected:
 TEST_F(DisplayStartup, OpensTheDisplayHidesTheCursorAndSetsTheGamePalette) {
     HeadlessPlatform platform;
     auto renderer = std::make_unique<Renderer>();
-    ASSERT_TRUE(renderer->initDisplay(platform));
+    ASSERT_TRUE(renderer->initDisplay(platform, dir.data("data")));
     EXPECT_TRUE(platform.isDisplayOpen());
     EXPECT_FALSE(platform.isCursorVisible());
     for (int i = 0; i < 256; ++i) {
@@ -179,7 +174,7 @@ TEST_F(DisplayStartup, PresentFillsTheHiddenBufferRowByRowAtItsPitch) {
     constexpr int kPitch = 384;
     HeadlessPlatform platform(kPitch);
     auto renderer = std::make_unique<Renderer>();
-    ASSERT_TRUE(renderer->initDisplay(platform));
+    ASSERT_TRUE(renderer->initDisplay(platform, dir.data("data")));
     LockedSurface back = platform.lockBackBuffer();
     for (int i = 0; i < kPitch * kScreenHeight; ++i) {
         back.pixels[i] = 0xEE;
@@ -205,7 +200,7 @@ TEST_F(DisplayStartup, MissingPaletteFailsAndReleasesTheDisplay) {
     HeadlessPlatform platform;
     auto renderer = std::make_unique<Renderer>();
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(renderer->initDisplay(platform));
+    EXPECT_FALSE(renderer->initDisplay(platform, dir.data("data")));
     const std::string message = testing::internal::GetCapturedStderr();
     EXPECT_NE(message.find("palette.pal"), std::string::npos) << message;
     EXPECT_FALSE(platform.isDisplayOpen());

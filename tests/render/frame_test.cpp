@@ -2,7 +2,6 @@
 #include "render/render_support.h"
 #include "render/renderer.h"
 #include "support/fixtures.h"
-#include "world/data_files.h"
 
 #include <algorithm>
 #include <array>
@@ -52,15 +51,12 @@ class Frame : public testing::Test {
 protected:
     void SetUp() override {
         test::writeDataFolder(dir.file("data"));
-        setDataFolder(dir.file("data"));
         world = std::make_unique<World>();
-        ASSERT_TRUE(world->loadLevel(dataFile("map2.raw").c_str()));
+        ASSERT_TRUE(world->loadLevel(dir.data("data")));
         world->radioPending = 0;
         renderer = std::make_unique<Renderer>();
-        ASSERT_TRUE(renderer->init(platform, world.get()));
+        ASSERT_TRUE(renderer->init(platform, world.get(), dir.data("data")));
     }
-
-    void TearDown() override { setDataFolder("data"); }
 
     std::array<std::uint8_t, kScreenPixels> renderOver(std::uint8_t seed, Vec2 eye, float angle,
                                                        bool firing = false) {

@@ -1,7 +1,6 @@
 #include "platform/headless_platform.h"
 #include "render/renderer.h"
 #include "support/fixtures.h"
-#include "world/data_files.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -70,11 +69,11 @@ TEST(TextureRuns, ColumnThatWouldOverflowItsListIsRefused) {
     test::writeFile(dir.file("fits.raw"), alternating(1));
     Texture texture;
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(texture.load(dir.file("busy.raw").c_str(), 64, 64));
+    EXPECT_FALSE(texture.load(dir.data(), "busy.raw", 64, 64));
     const std::string message = testing::internal::GetCapturedStderr();
     EXPECT_NE(message.find("busy.raw"), std::string::npos) << message;
 
-    ASSERT_TRUE(texture.load(dir.file("fits.raw").c_str(), 64, 64));
+    ASSERT_TRUE(texture.load(dir.data(), "fits.raw", 64, 64));
     const std::vector<std::uint8_t> list = runsOf(texture, 3);
     ASSERT_EQ(list.size(), 64u);
     EXPECT_EQ(list.front(), 1);
@@ -88,11 +87,11 @@ TEST(TextureLoad, MissingOrShortFileFailsNamingIt) {
     Texture texture;
     for (const std::string name : {"absent.raw", "short.raw"}) {
         testing::internal::CaptureStderr();
-        EXPECT_FALSE(texture.load(dir.file(name).c_str(), 64, 64)) << name;
+        EXPECT_FALSE(texture.load(dir.data(), name.c_str(), 64, 64)) << name;
         const std::string message = testing::internal::GetCapturedStderr();
         EXPECT_NE(message.find(dir.file(name)), std::string::npos) << message;
     }
-    EXPECT_TRUE(texture.load(dir.file("long.raw").c_str(), 64, 64));
+    EXPECT_TRUE(texture.load(dir.data(), "long.raw", 64, 64));
     EXPECT_EQ(texture.pixels[64 * 64 - 1], 3);
 }
 
@@ -132,7 +131,7 @@ TEST(FontLoad, GlyphsComeFromTheirBandAndColumns) {
     image[16 * 256 + 31 * 8 + 7] = 255; // glyph 95's top-right byte
     test::writeFile(dir.file("font.raw"), image);
     auto renderer = std::make_unique<Renderer>();
-    ASSERT_TRUE(renderer->loadFont(dir.file("font.raw").c_str()));
+    ASSERT_TRUE(renderer->loadFont(dir.data(), "font.raw"));
     for (int i = 0; i < 64; ++i) {
         EXPECT_EQ(renderer->fontGlyphs[33 * 64 + i], i + 1) << i;
     }
@@ -141,7 +140,7 @@ TEST(FontLoad, GlyphsComeFromTheirBandAndColumns) {
 
     test::writeFile(dir.file("short.raw"), std::vector<std::uint8_t>(6143, 0));
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(renderer->loadFont(dir.file("short.raw").c_str()));
+    EXPECT_FALSE(renderer->loadFont(dir.data(), "short.raw"));
     EXPECT_NE(testing::internal::GetCapturedStderr().find("short.raw"), std::string::npos);
 }
 
@@ -167,18 +166,16 @@ TEST(RendererInit, EachBrokenFileFailsNamingIt) {
                 bytes.pop_back();
                 test::writeFile(path, bytes);
             }
-            setDataFolder(folder);
             HeadlessPlatform platform;
             World world;
             auto renderer = std::make_unique<Renderer>();
             testing::internal::CaptureStderr();
-            EXPECT_FALSE(renderer->init(platform, &world));
+            EXPECT_FALSE(renderer->init(platform, &world, DataFolder(folder)));
             const std::string message = testing::internal::GetCapturedStderr();
             EXPECT_NE(message.find(path), std::string::npos) << message;
             renderer.reset();
             EXPECT_FALSE(platform.isDisplayOpen());
             EXPECT_TRUE(platform.isCursorVisible());
-            setDataFolder("data");
         }
     }
 }
@@ -186,18 +183,16 @@ TEST(RendererInit, EachBrokenFileFailsNamingIt) {
 TEST(RendererInit, FailingDisplayLoadsNothing) {
     test::TempDir dir;
     test::writeDataFolder(dir.file("data"));
-    setDataFolder(dir.file("data"));
     HeadlessPlatform platform;
     platform.failDisplayOpen(true);
     World world;
     auto renderer = std::make_unique<Renderer>();
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(renderer->init(platform, &world));
+    EXPECT_FALSE(renderer->init(platform, &world, dir.data("data")));
     testing::internal::GetCapturedStderr();
     for (const auto& texture : renderer->textures) {
         EXPECT_EQ(texture, nullptr);
     }
-    setDataFolder("data");
 }
 
 } // namespace

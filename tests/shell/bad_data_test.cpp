@@ -2,7 +2,6 @@
 #include "shell/game.h"
 #include "shell/startup.h"
 #include "support/fixtures.h"
-#include "world/data_files.h"
 #include "world/world.h"
 
 #include <algorithm>
@@ -162,9 +161,7 @@ protected:
     void SetUp() override {
         folder = dir.file("data");
         test::writeDataFolder(folder);
-        setDataFolder(folder);
     }
-    void TearDown() override { setDataFolder("data"); }
 
     test::TempDir dir;
     std::string folder;
@@ -208,7 +205,7 @@ TEST_P(BadData, EndsCleanlyOrPlays) {
     HeadlessPlatform platform;
     testing::internal::CaptureStderr();
     if (c.outcome == Outcome::FailsNamingFile) {
-        EXPECT_EQ(runGame(platform), 0);
+        EXPECT_EQ(runGame(platform, DataFolder(folder)), 0);
         const std::string errors = testing::internal::GetCapturedStderr();
         EXPECT_EQ(platform.lastMessage(), kStartupFailureText);
         EXPECT_NE(errors.find(c.file.empty() ? folder + "/map2.raw" : path), std::string::npos) << errors;
@@ -219,7 +216,7 @@ TEST_P(BadData, EndsCleanlyOrPlays) {
     }
     {
         auto game = std::make_unique<Game>();
-        const bool started = game->init(platform);
+        const bool started = game->init(platform, DataFolder(folder));
         const std::string errors = testing::internal::GetCapturedStderr();
         ASSERT_TRUE(started) << errors;
         playBriefly(*game, platform);

@@ -4,7 +4,6 @@
 #include "render/renderer.h"
 #include "shell/game.h"
 #include "support/fixtures.h"
-#include "world/data_files.h"
 #include "world/world.h"
 
 #include <cstdint>
@@ -33,14 +32,11 @@ inline std::vector<std::uint8_t> emptyRoom() {
 // A whole Game on the headless platform, started from a data folder of its own.
 class GameFixture : public testing::Test {
 protected:
-    void TearDown() override { setDataFolder("data"); }
-
     // Starts the game on the given level (the default test room when empty).
     bool start(const std::vector<std::uint8_t>& level = {}) {
         writeDataFolder(dir.file("data"), level);
-        setDataFolder(dir.file("data"));
         game = std::make_unique<Game>();
-        return game->init(platform);
+        return game->init(platform, dir.data("data"));
     }
 
     bool runFrame(double seconds = kSixtieth) {

@@ -1,7 +1,6 @@
 #include "platform/headless_platform.h"
 #include "shell/startup.h"
 #include "support/fixtures.h"
-#include "world/data_files.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -12,13 +11,10 @@ namespace {
 
 class Startup : public testing::Test {
 protected:
-    void SetUp() override { setDataFolder(dir.file("data")); }
-    void TearDown() override { setDataFolder("data"); }
-
     // Runs the whole game; returns the exit code and keeps what went to stderr.
     int run(HeadlessPlatform& platform) {
         testing::internal::CaptureStderr();
-        const int code = runGame(platform);
+        const int code = runGame(platform, dir.data("data"));
         errors = testing::internal::GetCapturedStderr();
         return code;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/data_folder.h"
 #include "world/world.h"
 
 #include <cstdint>
@@ -35,6 +36,10 @@ public:
 
     const std::filesystem::path& path() const { return root; }
     std::string file(const std::string& name) const { return (root / name).string(); }
+    // The folder itself, or a folder inside it, as the loaders read it.
+    DataFolder data(const std::string& name = "") const {
+        return DataFolder(name.empty() ? root.string() : file(name));
+    }
 
 private:
     std::filesystem::path root;

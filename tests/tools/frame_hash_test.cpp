@@ -12,7 +12,6 @@
 #include "render/renderer.h"
 #include "replay/replay_script.h"
 #include "shell/game.h"
-#include "world/data_files.h"
 #include "world/world.h"
 
 #include <array>
@@ -34,6 +33,7 @@ namespace {
 const std::string kSourceDir = FAILSAFE_SOURCE_DIR;
 const std::string kMissionScript = kSourceDir + "/tests/replay/mission.txt";
 const std::string kHashFile = kSourceDir + "/tests/replay/frame_hashes.txt";
+const DataFolder kCommittedData(kSourceDir + "/data");
 
 constexpr std::uint32_t kPlacementSeed = 20261218;
 constexpr std::int32_t kPlacementCount = 500;
@@ -78,8 +78,8 @@ std::vector<std::string> missionLines() {
         return lines;
     }
     ReplaySession session;
-    if (!session.start()) {
-        ADD_FAILURE() << "the game did not start from " << dataFolder();
+    if (!session.start(kCommittedData)) {
+        ADD_FAILURE() << "the game did not start from " << kCommittedData.root();
         return lines;
     }
     const ReplayOptions options;
@@ -209,8 +209,8 @@ std::vector<std::string> placementLines() {
     std::vector<std::string> lines;
     HeadlessPlatform host;
     Game game;
-    if (!game.init(host)) {
-        ADD_FAILURE() << "the game did not start from " << dataFolder();
+    if (!game.init(host, kCommittedData)) {
+        ADD_FAILURE() << "the game did not start from " << kCommittedData.root();
         return lines;
     }
     World& world = *game.world;
@@ -258,13 +258,7 @@ bool writeHashFile(const std::string& path, const std::vector<std::string>& line
     return static_cast<bool>(file);
 }
 
-class FrameHashes : public testing::Test {
-protected:
-    void SetUp() override { setDataFolder(kSourceDir + "/data"); }
-    void TearDown() override { setDataFolder("data"); }
-};
-
-TEST_F(FrameHashes, EveryMissionFrameAndSeededViewIsUnchanged) {
+TEST(FrameHashes, EveryMissionFrameAndSeededViewIsUnchanged) {
     std::vector<std::string> computed = missionLines();
     const std::vector<std::string> placements = placementLines();
     computed.insert(computed.end(), placements.begin(), placements.end());

@@ -5,7 +5,6 @@
 #include "replay/replay_script.h"
 #include "support/fixtures.h"
 #include "tools/state_line.h"
-#include "world/data_files.h"
 #include "world/world.h"
 
 #include <cstdio>
@@ -23,6 +22,7 @@ namespace {
 
 const std::string kSourceDir = FAILSAFE_SOURCE_DIR;
 const std::string kMissionScript = kSourceDir + "/tests/replay/mission.txt";
+const DataFolder kCommittedData(kSourceDir + "/data");
 
 // The game as one shot line of the script saw it.
 struct Stage {
@@ -104,8 +104,8 @@ MissionRun runMission(const std::string& shotFolder) {
         return run;
     }
     ReplaySession session;
-    if (!session.start()) {
-        ADD_FAILURE() << "the game did not start from " << dataFolder();
+    if (!session.start(kCommittedData)) {
+        ADD_FAILURE() << "the game did not start from " << kCommittedData.root();
         return run;
     }
     const std::vector<std::int32_t> lockedCells = lockedDoorCells(*session.currentGame()->world);
@@ -140,9 +140,6 @@ const std::vector<std::string> kShotNames = {
 
 class Mission : public testing::Test {
 protected:
-    void SetUp() override { setDataFolder(kSourceDir + "/data"); }
-    void TearDown() override { setDataFolder("data"); }
-
     static const Stage& stage(const MissionRun& run, const std::string& name) {
         const auto found = run.stages.find(name);
         if (found == run.stages.end()) {

@@ -1,7 +1,6 @@
 #include "replay/replay_script.h"
 #include "support/fixtures.h"
 #include "tools/state_line.h"
-#include "world/data_files.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,13 +20,18 @@ struct ReplayOutput {
 
 class ReplayRun : public testing::Test {
 protected:
-    void SetUp() override {
-        test::writeDataFolder(dir.file("data"));
-        setDataFolder(dir.file("data"));
-    }
-    void TearDown() override { setDataFolder("data"); }
+    void SetUp() override { test::writeDataFolder(dir.file("data")); }
 
-    ReplayOutput run(const std::string& script, const ReplayOptions& options = {}) {
+    // Options that read the fixture's data folder.
+    ReplayOptions options() const {
+        ReplayOptions fixture;
+        fixture.data = dir.data("data");
+        return fixture;
+    }
+
+    ReplayOutput run(const std::string& script) { return run(script, options()); }
+
+    ReplayOutput run(const std::string& script, const ReplayOptions& options) {
         std::vector<ReplayCommand> commands;
         std::string error;
         EXPECT_TRUE(parseReplayScript(script, "test", commands, error)) << error;
@@ -108,9 +112,9 @@ TEST_F(ReplayRun, F12EndsTheRunAndSkipsTheLinesAfterIt) {
 }
 
 TEST_F(ReplayRun, TimedemoAddsFramesPerSecondToTheFinalLineOnly) {
-    ReplayOptions options;
-    options.timedemo = true;
-    const ReplayOutput output = run("frames 3\nstate\n", options);
+    ReplayOptions timedemo = options();
+    timedemo.timedemo = true;
+    const ReplayOutput output = run("frames 3\nstate\n", timedemo);
     ASSERT_EQ(output.lines.size(), 2u);
     EXPECT_EQ(test::stateFields(output.lines[0]).count("fps"), 0u);
     EXPECT_GT(test::stateFigure(output.lines[1], "fps"), 0.0);
@@ -119,9 +123,9 @@ TEST_F(ReplayRun, TimedemoAddsFramesPerSecondToTheFinalLineOnly) {
 TEST_F(ReplayRun, ShotsArePngFilesOfTheVisiblePictureAndRepeatExactly) {
     const std::string script =
         "keys W\nmouse 25\nframes 30\nshot walk\nstate\nkeys ESCAPE\nframes 40\nshot pda\n";
-    ReplayOptions first;
+    ReplayOptions first = options();
     first.shotFolder = dir.file("first");
-    ReplayOptions second;
+    ReplayOptions second = options();
     second.shotFolder = dir.file("second");
     const ReplayOutput a = run(script, first);
     const ReplayOutput b = run(script, second);
@@ -141,14 +145,15 @@ TEST_F(ReplayRun, ShotsArePngFilesOfTheVisiblePictureAndRepeatExactly) {
 
 TEST_F(ReplayRun, ShotThatCannotBeWrittenStopsTheRunWithExitCode1) {
     test::writeFile(dir.file("taken"), {0});
-    ReplayOptions options;
-    options.shotFolder = dir.file("taken");
-    EXPECT_EQ(run("frames 1\nshot view\n", options).exitCode, 1);
+    ReplayOptions shots = options();
+    shots.shotFolder = dir.file("taken");
+    EXPECT_EQ(run("frames 1\nshot view\n", shots).exitCode, 1);
 }
 
 TEST_F(ReplayRun, GameThatCannotStartEndsWithExitCode0AndNoState) {
-    setDataFolder(dir.file("missing"));
-    const ReplayOutput output = run("frames 10\nstate\n");
+    ReplayOptions missing = options();
+    missing.data = dir.data("missing");
+    const ReplayOutput output = run("frames 10\nstate\n", missing);
     EXPECT_EQ(output.exitCode, 0);
     EXPECT_TRUE(output.lines.empty());
 }

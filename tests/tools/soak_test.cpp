@@ -2,7 +2,6 @@
 #include "shell/game_fixture.h"
 #include "support/fixtures.h"
 #include "tools/state_line.h"
-#include "world/data_files.h"
 
 #include <filesystem>
 #include <functional>
@@ -149,26 +148,25 @@ TEST_F(SoakChecks, WorldThatMovesInFramesThatDoNotPlayIsCaught) {
     }
 }
 
+const DataFolder kCommittedData(std::string(FAILSAFE_SOURCE_DIR) + "/data");
+
 class SoakRun : public testing::Test {
 protected:
-    void TearDown() override { setDataFolder("data"); }
-
     test::TempDir dir;
 };
 
 TEST_F(SoakRun, SameSeedGivesTheSameRunAndAnotherSeedAnother) {
-    setDataFolder(std::string(FAILSAFE_SOURCE_DIR) + "/data");
-    const SoakOutcome first = runSoak(20240611, 20000);
-    const SoakOutcome again = runSoak(20240611, 20000);
+    const SoakOutcome first = runSoak(20240611, 20000, kCommittedData);
+    const SoakOutcome again = runSoak(20240611, 20000, kCommittedData);
     ASSERT_TRUE(first.passed) << first.failure;
     EXPECT_EQ(first.framesRun, 20000);
     EXPECT_EQ(first.finalState, again.finalState);
-    EXPECT_NE(runSoak(20240612, 1000).finalState, runSoak(20240611, 1000).finalState);
+    EXPECT_NE(runSoak(20240612, 1000, kCommittedData).finalState,
+              runSoak(20240611, 1000, kCommittedData).finalState);
 }
 
 TEST_F(SoakRun, GameThatCannotStartFails) {
-    setDataFolder(dir.file("missing"));
-    const SoakOutcome outcome = runSoak(1, 10);
+    const SoakOutcome outcome = runSoak(1, 10, dir.data("missing"));
     EXPECT_FALSE(outcome.passed);
     EXPECT_EQ(outcome.failure, "the game could not start");
 }
@@ -200,9 +198,7 @@ TEST_F(SoakRun, LevelWithAnOpenOuterRingLoadsAndKeepsEveryoneOnTheGrid) {
                           std::filesystem::copy_options::recursive);
     const std::string map = (data / "map2.raw").string();
     test::writeFile(map, openRingLevel(test::readFile(map)));
-    setDataFolder(data.string());
-
-    const SoakOutcome outcome = runSoak(2, 20000);
+    const SoakOutcome outcome = runSoak(2, 20000, DataFolder(data.string()));
     ASSERT_TRUE(outcome.passed) << outcome.failure;
     EXPECT_LT(test::stateFigure(outcome.finalState, "edge"), 0.5)
         << "the player should have come up against the edge of the grid: " << outcome.finalState;

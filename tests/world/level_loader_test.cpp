@@ -194,14 +194,14 @@ TEST(LevelLoader, ReadsFilesOfAnyLength) {
     std::copy(codes.begin(), codes.end(), longer.begin());
     test::writeFile(dir.file("long.raw"), longer);
     World fromLong;
-    ASSERT_TRUE(fromLong.loadLevel(dir.file("long.raw").c_str()));
+    ASSERT_TRUE(fromLong.loadLevel(dir.data(), "long.raw"));
     EXPECT_EQ(fromLong.actorCount, 1);
     EXPECT_EQ(fromLong.cellByIndex(100).kind, CellKind::Floor);
 
     std::vector<std::uint8_t> shorter(codes.begin(), codes.begin() + 1000);
     test::writeFile(dir.file("short.raw"), shorter);
     World fromShort;
-    ASSERT_TRUE(fromShort.loadLevel(dir.file("short.raw").c_str()));
+    ASSERT_TRUE(fromShort.loadLevel(dir.data(), "short.raw"));
     EXPECT_EQ(fromShort.cellByIndex(999).kind, CellKind::Wall);
     EXPECT_EQ(fromShort.cellByIndex(1000).kind, CellKind::Void);
     EXPECT_EQ(fromShort.cellByIndex(kCellCount - 1).kind, CellKind::Void);
@@ -212,7 +212,7 @@ TEST(LevelLoader, MissingFileFailsNamingIt) {
     const std::string path = dir.file("absent.raw");
     World world;
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(world.loadLevel(path.c_str()));
+    EXPECT_FALSE(world.loadLevel(dir.data(), "absent.raw"));
     const std::string message = testing::internal::GetCapturedStderr();
     EXPECT_NE(message.find("cannot open " + path), std::string::npos) << message;
     EXPECT_NE(message.find("No such file"), std::string::npos) << message;

@@ -19,6 +19,9 @@ inline constexpr std::uint8_t kFontInk = 255;
 // Each reader below fails with one line on stderr that names the file and, where it
 // applies, the line: "assets/level.txt:12: ...".
 
+// A whole source file, read as the game reads its data files.
+bool readSourceFile(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes);
+
 // The text lines of a file, line ends (LF or CRLF) removed.
 bool readTextLines(const std::filesystem::path& path, std::vector<std::string>& lines);
 

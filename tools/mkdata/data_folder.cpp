@@ -26,22 +26,6 @@ bool writeBytes(const std::filesystem::path& path, const std::vector<std::uint8_
     return true;
 }
 
-bool readBytes(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes) {
-    std::FILE* file = std::fopen(path.string().c_str(), "rb");
-    if (file == nullptr) {
-        std::fprintf(stderr, "cannot open %s: %s\n", path.string().c_str(), std::strerror(errno));
-        return false;
-    }
-    bytes.clear();
-    std::uint8_t chunk[4096];
-    std::size_t read = 0;
-    while ((read = std::fread(chunk, 1, sizeof(chunk), file)) > 0) {
-        bytes.insert(bytes.end(), chunk, chunk + read);
-    }
-    std::fclose(file);
-    return true;
-}
-
 } // namespace
 
 bool makeFolder(const std::filesystem::path& folder) {
@@ -86,7 +70,8 @@ bool generateDataFolder(const std::filesystem::path& assets, const std::filesyst
     }
     std::array<std::uint8_t, kBaseColourCount * 3> baseRgb{};
     std::vector<std::uint8_t> paletteBytes;
-    if (!readPalette(assets / "palette.pal", baseRgb) || !readBytes(assets / "palette.pal", paletteBytes)) {
+    if (!readPalette(assets / "palette.pal", baseRgb) ||
+        !readSourceFile(assets / "palette.pal", paletteBytes)) {
         return false;
     }
     if (!makeFolder(out / "textures") || !makeFolder(out / "sounds")) {

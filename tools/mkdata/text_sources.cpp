@@ -1,9 +1,9 @@
 #include "mkdata/asset_sources.h"
+#include "platform/data_folder.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <sstream>
 
 namespace failsafe::mkdata {
 
@@ -76,12 +76,18 @@ bool parseGlyphLabel(const std::string& line, std::int32_t& code) {
 
 } // namespace
 
+bool readSourceFile(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes) {
+    // Far beyond any source; a larger file would be cut here.
+    constexpr std::size_t kMaxSourceSize = std::size_t{64} << 20;
+    return readFileStart(path.string(), bytes, kMaxSourceSize);
+}
+
 bool readTextLines(const std::filesystem::path& path, std::vector<std::string>& lines) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "cannot open %s: %s\n", path.string().c_str(), std::strerror(errno));
+    std::vector<std::uint8_t> bytes;
+    if (!readSourceFile(path, bytes)) {
         return false;
     }
+    std::istringstream in(std::string(bytes.begin(), bytes.end()));
     lines.clear();
     std::string line;
     while (std::getline(in, line)) {

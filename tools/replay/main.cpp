@@ -1,7 +1,6 @@
 #include "platform/game_keys.h"
 #include "replay/replay_script.h"
 #include "replay/soak.h"
-#include "world/data_files.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -64,7 +63,7 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--shots") == 0 && i + 1 < argc) {
             options.shotFolder = argv[++i];
         } else if (std::strcmp(argv[i], "--data") == 0 && i + 1 < argc) {
-            failsafe::setDataFolder(argv[++i]);
+            options.data = failsafe::DataFolder(argv[++i]);
         } else if (std::strcmp(argv[i], "--soak") == 0 && i + 2 < argc && !soak &&
                    parseSoak(argv[i + 1], argv[i + 2], seed, frames)) {
             soak = true;
@@ -79,7 +78,7 @@ int main(int argc, char** argv) {
         }
     }
     if (soak && scriptPath.empty() && options.shotFolder.empty() && !options.timedemo) {
-        return failsafe::runSoakCommand(seed, frames, stdout, stderr);
+        return failsafe::runSoakCommand(seed, frames, options.data, stdout, stderr);
     }
     if (soak || scriptPath.empty()) {
         printUsage();

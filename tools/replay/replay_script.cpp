@@ -224,8 +224,8 @@ bool loadReplayScript(const std::string& path, std::vector<ReplayCommand>& comma
 ReplaySession::ReplaySession() = default;
 ReplaySession::~ReplaySession() = default;
 
-bool ReplaySession::start() {
-    game = startGame(host);
+bool ReplaySession::start(const DataFolder& data) {
+    game = startGame(host, data);
     gameEnded = game == nullptr;
     return !gameEnded;
 }
@@ -326,7 +326,7 @@ int runReplay(const std::vector<ReplayCommand>& commands, const ReplayOptions& o
         }
     }
     auto session = std::make_unique<ReplaySession>();
-    if (!session->start()) {
+    if (!session->start(options.data)) {
         return 0;
     }
     const auto began = std::chrono::steady_clock::now();

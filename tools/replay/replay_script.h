@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/data_folder.h"
 #include "platform/headless_platform.h"
 #include "shell/game.h"
 
@@ -41,6 +42,7 @@ bool loadReplayScript(const std::string& path, std::vector<ReplayCommand>& comma
 struct ReplayOptions {
     std::string shotFolder; // empty: shot lines write nothing
     bool timedemo = false;
+    DataFolder data{kDataFolderName};
 };
 
 // The real game on a headless platform, advanced one script command at a time.
@@ -53,7 +55,7 @@ public:
     ReplaySession(const ReplaySession&) = delete;
     ReplaySession& operator=(const ReplaySession&) = delete;
 
-    bool start();
+    bool start(const DataFolder& data);
     // False when the command could not be carried out (a screenshot not written).
     bool execute(const ReplayCommand& command, const ReplayOptions& options, std::FILE* out);
 

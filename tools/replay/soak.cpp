@@ -340,10 +340,10 @@ void SoakChecker::remember(const Game& game) {
     }
 }
 
-SoakOutcome runSoak(std::uint64_t seed, std::int64_t frames) {
+SoakOutcome runSoak(std::uint64_t seed, std::int64_t frames, const DataFolder& data) {
     SoakOutcome outcome;
     auto session = std::make_unique<ReplaySession>();
-    if (!session->start()) {
+    if (!session->start(data)) {
         outcome.failure = "the game could not start";
         outcome.finalState = session->stateLine();
         return outcome;
@@ -391,8 +391,9 @@ SoakOutcome runSoak(std::uint64_t seed, std::int64_t frames) {
     return outcome;
 }
 
-int runSoakCommand(std::uint64_t seed, std::int64_t frames, std::FILE* out, std::FILE* err) {
-    const SoakOutcome outcome = runSoak(seed, frames);
+int runSoakCommand(std::uint64_t seed, std::int64_t frames, const DataFolder& data, std::FILE* out,
+                   std::FILE* err) {
+    const SoakOutcome outcome = runSoak(seed, frames, data);
     if (!outcome.passed) {
         std::fprintf(err, "soak failed: %s\nlast state: %s\n", outcome.failure.c_str(),
                      outcome.finalState.c_str());

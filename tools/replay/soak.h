@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/data_folder.h"
 #include "shell/game.h"
 #include "world/world.h"
 
@@ -71,10 +72,11 @@ struct SoakOutcome {
 
 // Plays the level in the data folder for the given number of frames of random input
 // drawn from seed, checking the game after every frame; stops at the first failure.
-SoakOutcome runSoak(std::uint64_t seed, std::int64_t frames);
+SoakOutcome runSoak(std::uint64_t seed, std::int64_t frames, const DataFolder& data);
 
 // runSoak for the command line: the final line ending in "soak=ok" to out and exit
 // code 0, or the failure to err and exit code 1.
-int runSoakCommand(std::uint64_t seed, std::int64_t frames, std::FILE* out, std::FILE* err);
+int runSoakCommand(std::uint64_t seed, std::int64_t frames, const DataFolder& data, std::FILE* out,
+                   std::FILE* err);
 
 } // namespace failsafe

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace failsafe {
+
+// The name of the game's data folder wherever it is looked for.
+inline constexpr const char* kDataFolderName = "data";
+
+// The folder the game's data files live in, and the one place they are read. The
+// loaders are handed one, so that a test or a tool reads from a folder of its own.
+class DataFolder {
+public:
+    explicit DataFolder(std::string folderRoot) : folder(std::move(folderRoot)) {}
+
+    const std::string& root() const { return folder; }
+    // The path of one file, such as path("textures/wall1.raw"), as messages name it.
+    std::string path(const char* name) const;
+
+    // The whole file, or its first `limit` bytes when it is longer. False, with
+    // "cannot open PATH: why" on stderr, when it cannot be read.
+    bool readWhole(const char* name, std::vector<std::uint8_t>& bytes, std::size_t limit) const;
+    // The file's first `size` bytes into out. False, with "cannot open PATH: why" or
+    // "PATH: N bytes, expected M" on stderr, when it cannot be read or is shorter.
+    bool readExactly(const char* name, std::uint8_t* out, std::size_t size) const;
+
+private:
+    std::string folder;
+};
+
+// Up to `limit` bytes from the start of the file at path: the one reader under every
+// data file. False, with "cannot open PATH: why" on stderr, when it cannot be read.
+bool readFileStart(const std::string& path, std::vector<std::uint8_t>& bytes, std::size_t limit);
+
+// Where the game looks for its data, in order: data/ in the working directory, data/
+// beside the executable, and the installed share/failsafe/data next to its bin/.
+// executableFolder may be empty when the executable's place is unknown.
+std::vector<std::string> dataFolderCandidates(const std::string& executableFolder);
+
+// The first candidate that holds markerFile (the level); the first candidate when
+// none does, so that the start-up failure names the place the game looked first.
+DataFolder findDataFolder(const std::vector<std::string>& candidates, const char* markerFile);
+
+} // namespace failsafe

@@ -1,0 +1,144 @@
+#include "platform/data_folder.h"
+#include "support/fixtures.h"
+
+#include <array>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace failsafe {
+namespace {
+
+TEST(DataFolderSearch, LooksInTheWorkingDirectoryThenBesideTheExecutableThenInTheInstalledShare) {
+    EXPECT_EQ(
+        dataFolderCandidates("/opt/failsafe/bin/"),
+        (std::vector<std::string>{"data", "/opt/failsafe/bin/data", "/opt/failsafe/share/failsafe/data"}));
+    EXPECT_EQ(dataFolderCandidates("/usr/bin"),
+              (std::vector<std::string>{"data", "/usr/bin/data", "/usr/share/failsafe/data"}));
+}
+
+TEST(DataFolderSearch, UnknownExecutableFolderLeavesTheWorkingDirectoryOnly) {
+    EXPECT_EQ(dataFolderCandidates(""), (std::vector<std::string>{"data"}));
+}
+
+TEST(DataFolderSearch, TakesTheFirstFolderThatHoldsTheMarkerFile) {
+    struct Case {
+        const char* name;
+        std::vector<bool> holdsLevel; // per candidate
+        std::int32_t expected;
+    };
+    const std::vector<Case> cases = {
+        {"all", {true, true, true}, 0},
+        {"second only", {false, true, false}, 1},
+        {"installed only", {false, false, true}, 2},
+        {"first and last", {true, false, true}, 0},
+        {"none: the first is named", {false, false, false}, 0},
+    };
+    for (const Case& c : cases) {
+        test::TempDir dir;
+        std::vector<std::string> candidates;
+        for (std::size_t i = 0; i < c.holdsLevel.size(); ++i) {
+            const std::string folder = dir.file("candidate" + std::to_string(i));
+            std::filesystem::create_directories(folder);
+            test::writeFile(folder + (c.holdsLevel[i] ? "/map2.raw" : "/font.raw"), {0});
+            candidates.push_back(folder);
+        }
+        EXPECT_EQ(findDataFolder(candidates, "map2.raw").root(), candidates[c.expected]) << c.name;
+    }
+}
+
+TEST(DataFolderSearch, AFolderNamedLikeTheMarkerDoesNotCount) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir.file("first/map2.raw"));
+    test::writeFile(dir.file("second/map2.raw"), {0});
+    EXPECT_EQ(findDataFolder({dir.file("first"), dir.file("second")}, "map2.raw").root(), dir.file("second"));
+}
+
+// Reads `name` from the folder and keeps what went to stderr.
+struct ReadResult {
+    bool ok = false;
+    std::vector<std::uint8_t> bytes;
+    std::string errors;
+};
+
+ReadResult readWhole(const DataFolder& folder, const char* name, std::size_t limit) {
+    ReadResult result;
+    testing::internal::CaptureStderr();
+    result.ok = folder.readWhole(name, result.bytes, limit);
+    result.errors = testing::internal::GetCapturedStderr();
+    return result;
+}
+
+ReadResult readExactly(const DataFolder& folder, const char* name, std::size_t size) {
+    ReadResult result;
+    result.bytes.assign(size, 0xEE);
+    testing::internal::CaptureStderr();
+    result.ok = folder.readExactly(name, result.bytes.data(), size);
+    result.errors = testing::internal::GetCapturedStderr();
+    return result;
+}
+
+std::vector<std::uint8_t> countingBytes(std::size_t size) {
+    std::vector<std::uint8_t> bytes(size);
+    for (std::size_t i = 0; i < size; ++i) {
+        bytes[i] = static_cast<std::uint8_t>(i * 7);
+    }
+    return bytes;
+}
+
+TEST(DataFolderRead, WholeFileUpToTheLimitAcrossManyChunks) {
+    test::TempDir dir;
+    const std::vector<std::uint8_t> file = countingBytes(10000);
+    test::writeFile(dir.file("data/file.raw"), file);
+    const DataFolder folder = dir.data("data");
+    EXPECT_EQ(folder.path("file.raw"), dir.file("data") + "/file.raw");
+
+    struct Case {
+        std::size_t limit;
+        std::size_t expected;
+    };
+    for (const Case& c : {Case{20000, 10000}, Case{10000, 10000}, Case{4097, 4097}, Case{5, 5}, Case{0, 0}}) {
+        SCOPED_TRACE(c.limit);
+        const ReadResult result = readWhole(folder, "file.raw", c.limit);
+        EXPECT_TRUE(result.ok);
+        EXPECT_EQ(result.errors, "");
+        EXPECT_EQ(result.bytes, std::vector<std::uint8_t>(file.begin(), file.begin() + c.expected));
+    }
+}
+
+TEST(DataFolderRead, ExactlyTheBytesAskedForAndATooShortFileNamedWithBothSizes) {
+    test::TempDir dir;
+    const std::vector<std::uint8_t> file = countingBytes(100);
+    test::writeFile(dir.file("file.raw"), file);
+    test::writeFile(dir.file("empty.raw"), {});
+    const DataFolder folder = dir.data();
+
+    const ReadResult longer = readExactly(folder, "file.raw", 64);
+    EXPECT_TRUE(longer.ok);
+    EXPECT_EQ(longer.bytes, std::vector<std::uint8_t>(file.begin(), file.begin() + 64));
+
+    const ReadResult whole = readExactly(folder, "file.raw", 100);
+    EXPECT_TRUE(whole.ok);
+    EXPECT_EQ(whole.bytes, file);
+
+    const ReadResult shorter = readExactly(folder, "file.raw", 101);
+    EXPECT_FALSE(shorter.ok);
+    EXPECT_EQ(shorter.errors, dir.file("file.raw") + ": 100 bytes, expected 101\n");
+
+    const ReadResult empty = readExactly(folder, "empty.raw", 16);
+    EXPECT_FALSE(empty.ok);
+    EXPECT_EQ(empty.errors, dir.file("empty.raw") + ": 0 bytes, expected 16\n");
+}
+
+TEST(DataFolderRead, MissingFileFailsNamingItAndWhy) {
+    test::TempDir dir;
+    const DataFolder folder = dir.data();
+    for (const ReadResult& result : {readWhole(folder, "absent.raw", 100), readExactly(folder, "absent.raw", 4)}) {
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.errors, "cannot open " + dir.file("absent.raw") + ": No such file or directory\n");
+    }
+}
+
+} // namespace
+} // namespace failsafe
