@@ -1,12 +1,28 @@
 #include "render/renderer.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace failsafe {
 
 namespace {
 
 constexpr std::int32_t kFarPlane = 20;
+
+// Columns are swept left to right and the unclaimed rows of each are kept as bits,
+// one 64-bit word per 64 rows, so that a row's stretch of floor or ceiling can be
+// drawn in row order once the column that ends it is reached.
+constexpr std::int32_t kRowWords = (kScreenHeight + 63) / 64;
+using RowBits = std::array<std::uint64_t, kRowWords>;
+
+// The fraction of a column (columnFractions) is i * 4096 / 320, the integer part of
+// i * 12.8: it grows by 12, 13, 13, 13, 13 and then by 64 every five columns.
+constexpr std::int32_t columnFraction(std::int32_t i) {
+    return i * 4096 / kScreenWidth;
+}
+constexpr std::int32_t kFractionPeriod = 5;
+static_assert(columnFraction(kFractionPeriod) == 64 && columnFraction(1) == 12 && columnFraction(2) == 25 &&
+              columnFraction(3) == 38 && columnFraction(4) == 51);
 
 // A point on the far plane, 20 units ahead, offset sideways by a 20.12 distance.
 // Summed in 64 bits so that no camera position can overflow the sum.
@@ -19,9 +35,153 @@ FixVec farPlanePoint(const FixVec& position, const FixVec& dir, const FixVec& si
     return FixVec{along(position.x, dir.x, side.x), along(position.y, dir.y, side.y)};
 }
 
-// lerpFix's blend, here where the compiler can inline it: it runs once per pixel.
-inline std::int32_t blendFix(std::int32_t a, std::int32_t b, std::int64_t keep, std::int64_t weight) {
-    return static_cast<std::int32_t>((a * keep + weight * b) >> 12);
+void setRows(RowBits& bits, std::int32_t from, std::int32_t end) {
+    for (std::int32_t word = from / 64; word * 64 < end; ++word) {
+        const std::int32_t low = std::max(from - word * 64, 0);
+        const std::int32_t high = std::min(end - word * 64, 64);
+        const std::uint64_t below = high == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << high) - 1;
+        bits[word] |= below & ~((std::uint64_t{1} << low) - 1);
+    }
+}
+
+// The texel of one pixel of a row. A point's texel column is bits 6 to 11 of its x
+// in 20.12 (and its texel row the same bits of y). The blend of the row's two end
+// points, (a * (4096 - c) + c * b) >> 12, is a + ((c * (b - a)) >> 12), and with a
+// shifted up by 12 those bits are bits 18 to 23 of a * 4096 + c * (b - a): a sum
+// that 32-bit wrapping arithmetic gets right in every bit below 32, whatever the
+// size of the exact products. So each pixel costs two additions.
+struct AnyTexels {
+    const std::uint8_t* pixels;
+    std::uint32_t width;
+    std::uint32_t columnMask; // exact for textures narrower and lower than 2^14 texels
+    std::uint32_t rowMask;
+
+    explicit AnyTexels(const Texture& texture)
+        : pixels(texture.pixels.get()), width(static_cast<std::uint32_t>(texture.width)),
+          columnMask(static_cast<std::uint32_t>(texture.width - 1)),
+          rowMask(static_cast<std::uint32_t>(texture.height - 1)) {}
+
+    std::uint8_t at(std::uint32_t x, std::uint32_t y) const {
+        return pixels[((y >> 18) & rowMask) * width + ((x >> 18) & columnMask)];
+    }
+};
+
+// The game's own floor and ceiling textures, 64 by 64.
+struct Texels64 {
+    const std::uint8_t* pixels;
+
+    explicit Texels64(const Texture& texture) : pixels(texture.pixels.get()) {}
+
+    static bool fits(const Texture& texture) { return texture.width == 64 && texture.height == 64; }
+    std::uint8_t at(std::uint32_t x, std::uint32_t y) const {
+        return pixels[((y >> 12) & (63 << 6)) | ((x >> 18) & 63)];
+    }
+};
+
+// One row of floor or ceiling, columns from to end - 1.
+// The texels come by value: a byte store could alias a referenced pointer, which the
+// loop would then reload for every pixel.
+template <typename Texels>
+void drawSurfaceRun(Renderer& renderer, const Texels texels, std::int32_t r, std::int32_t from,
+                    std::int32_t end) {
+    // The shade uses the distance from the horizon, which stays in range even on a
+    // column whose horizon nothing claimed.
+    const std::uint8_t* const shades =
+        &renderer.shadeTable[(r > kHorizonRow ? r - kHorizonRow : kHorizonRow - r) / 2];
+    std::uint8_t* const out = &renderer.frameBuffer[r * kScreenWidth];
+    const RowEnds& ends = renderer.rowEnds[r];
+    const std::uint32_t dx =
+        static_cast<std::uint32_t>(ends.right.x) - static_cast<std::uint32_t>(ends.left.x);
+    const std::uint32_t dy =
+        static_cast<std::uint32_t>(ends.right.y) - static_cast<std::uint32_t>(ends.left.y);
+    const auto c = static_cast<std::uint32_t>(renderer.columnFractions[from]);
+    std::uint32_t x = (static_cast<std::uint32_t>(ends.left.x) << 12) + c * dx;
+    std::uint32_t y = (static_cast<std::uint32_t>(ends.left.y) << 12) + c * dy;
+    const std::uint32_t x12 = 12 * dx;
+    const std::uint32_t y12 = 12 * dy;
+    const std::uint32_t x13 = x12 + dx;
+    const std::uint32_t y13 = y12 + dy;
+    const auto plot = [&](std::int32_t i) { out[i] = shades[texels.at(x, y) * 64]; };
+    const auto step = [&](std::int32_t i) {
+        x += i % kFractionPeriod == 0 ? x12 : x13;
+        y += i % kFractionPeriod == 0 ? y12 : y13;
+    };
+
+    std::int32_t i = from;
+    for (; i < end && i % kFractionPeriod != 0; ++i) {
+        plot(i);
+        step(i);
+    }
+    for (; i + kFractionPeriod <= end; i += kFractionPeriod) {
+        plot(i);
+        x += x12;
+        y += y12;
+        for (std::int32_t j = 1; j < kFractionPeriod; ++j) {
+            plot(i + j);
+            x += x13;
+            y += y13;
+        }
+    }
+    for (; i < end; ++i) {
+        plot(i);
+        step(i);
+    }
+}
+
+// The unclaimed rows of a column, split by the surface they show: a stretch is
+// ceiling when it starts on the horizon row or above, floor when below. The horizon
+// row is always claimed, so a stretch lies wholly on one side and each row shows the
+// surface of its own side; keeping the surfaces apart keeps that choice per stretch
+// even on a column whose horizon nothing claimed.
+void openRowsOf(const Renderer& renderer, std::int32_t column, RowBits& ceilingRows, RowBits& floorRows) {
+    const std::uint8_t* const spans = &renderer.columnSpans[column * kScreenHeight];
+    const std::uint16_t* const depths = &renderer.columnDepths[column * kScreenHeight];
+    std::int32_t from = 0;
+    for (std::int32_t k = 0; k < kScreenHeight; ++k) {
+        const std::int32_t boundary = spans[k];
+        if (depths[k] == kUnclaimedDepth && from < boundary) {
+            setRows(from > kHorizonRow ? floorRows : ceilingRows, from, std::min(boundary, kScreenHeight));
+        }
+        from = boundary;
+        if (boundary >= kScreenHeight) {
+            break;
+        }
+    }
+}
+
+template <typename Texels>
+void sweepOpenRows(Renderer& renderer, const Texels& floorTexels, const Texels& ceilingTexels) {
+    std::array<std::int16_t, kScreenHeight> runStart{};
+    RowBits shownCeiling{};
+    RowBits shownFloor{};
+    for (std::int32_t i = 0; i <= kScreenWidth; ++i) {
+        RowBits ceiling{};
+        RowBits floor{};
+        if (i < kScreenWidth) {
+            openRowsOf(renderer, i, ceiling, floor);
+        }
+        for (std::int32_t word = 0; word < kRowWords; ++word) {
+            // Runs end before they begin, so that a row changing surface between two
+            // columns closes one run and opens the next at the same column.
+            const std::uint64_t endedCeiling = shownCeiling[word] & ~ceiling[word];
+            const std::uint64_t endedFloor = shownFloor[word] & ~floor[word];
+            for (std::uint64_t bits = endedCeiling; bits != 0; bits &= bits - 1) {
+                const std::int32_t r = word * 64 + std::countr_zero(bits);
+                drawSurfaceRun(renderer, ceilingTexels, r, runStart[r], i);
+            }
+            for (std::uint64_t bits = endedFloor; bits != 0; bits &= bits - 1) {
+                const std::int32_t r = word * 64 + std::countr_zero(bits);
+                drawSurfaceRun(renderer, floorTexels, r, runStart[r], i);
+            }
+            const std::uint64_t begun =
+                (ceiling[word] & ~shownCeiling[word]) | (floor[word] & ~shownFloor[word]);
+            for (std::uint64_t bits = begun; bits != 0; bits &= bits - 1) {
+                runStart[word * 64 + std::countr_zero(bits)] = static_cast<std::int16_t>(i);
+            }
+        }
+        shownCeiling = ceiling;
+        shownFloor = floor;
+    }
 }
 
 } // namespace
@@ -42,37 +202,10 @@ void Renderer::drawFloorAndCeiling(const Vec2& position, const Vec2& dir, const 
 
     const Texture& floor = *textures[Floor2];
     const Texture& ceiling = *textures[Floor1];
-    for (std::int32_t i = 0; i < kScreenWidth; ++i) {
-        const std::int32_t across = columnFractions[i];
-        const std::int64_t keep = 4096 - across;
-        const std::uint8_t* const spans = &columnSpans[i * kScreenHeight];
-        const std::uint16_t* const depths = &columnDepths[i * kScreenHeight];
-        std::int32_t from = 0;
-        for (std::int32_t k = 0; k < kScreenHeight; ++k) {
-            const std::int32_t boundary = spans[k];
-            if (depths[k] == kUnclaimedDepth && from < boundary) {
-                // The horizon row is always claimed, so a stretch lies wholly above or
-                // below it and its first row picks the surface. The shade uses the
-                // distance from the horizon, which stays in range even on a column
-                // whose horizon nothing claimed.
-                const Texture& surface = from > kHorizonRow ? floor : ceiling;
-                const std::int32_t end = std::min(boundary, kScreenHeight);
-                for (std::int32_t r = from; r < end; ++r) {
-                    const std::int32_t shade = (r > kHorizonRow ? r - kHorizonRow : kHorizonRow - r) / 2;
-                    const RowEnds& ends = rowEnds[r];
-                    const std::int32_t x = blendFix(ends.left.x, ends.right.x, keep, across);
-                    const std::int32_t y = blendFix(ends.left.y, ends.right.y, keep, across);
-                    const std::int32_t u = (x >> 6) & (surface.width - 1);
-                    const std::int32_t v = (y >> 6) & (surface.height - 1);
-                    const std::uint8_t texel = surface.pixels[v * surface.width + u];
-                    frameBuffer[r * kScreenWidth + i] = shadeTable[texel * 64 + shade];
-                }
-            }
-            from = boundary;
-            if (boundary >= kScreenHeight) {
-                break;
-            }
-        }
+    if (Texels64::fits(floor) && Texels64::fits(ceiling)) {
+        sweepOpenRows(*this, Texels64(floor), Texels64(ceiling));
+    } else {
+        sweepOpenRows(*this, AnyTexels(floor), AnyTexels(ceiling));
     }
 }
 
