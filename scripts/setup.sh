@@ -20,7 +20,8 @@ failsafe_test_packages=(
     "${failsafe_play_packages[@]}"
     libpng-dev libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
-    xvfb x11-utils xdotool imagemagick python3-xlib
+    # xfonts-base: without the X server's fonts SDL cannot draw the failure box.
+    xvfb xfonts-base x11-utils xdotool imagemagick python3-xlib
     desktop-file-utils appstream groff-base
 )
 

@@ -1,5 +1,7 @@
 #include "platform/sdl_platform.h"
 
+#include "platform/quit_signals.h"
+
 #include <SDL.h>
 #include <array>
 #include <cmath>
@@ -63,6 +65,9 @@ void preferVisibleVideoDrivers() {
 SdlPlatform::SdlPlatform(const Settings& settings)
     : argbPixels(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, 0), fullscreen(settings.fullscreen),
       windowScale(settings.scale), vsync(settings.vsync), mouseSpeed(settings.mouseSpeed) {
+    // SDL's own handlers know neither SIGHUP nor the failure message.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    catchQuitSignals();
     for (std::int32_t key = 0; key < kGameKeyCount; ++key) {
         for (std::int32_t i = 0; i < kKeysPerBinding; ++i) {
             const std::string& name = settings.bindings[key][i];
@@ -86,7 +91,7 @@ SdlPlatform::~SdlPlatform() {
 }
 
 bool SdlPlatform::keyDown(std::int32_t virtualKey) {
-    if (virtualKey == VkF12 && quitRequested) {
+    if (virtualKey == VkF12 && (quitRequested || quitSignalled())) {
         return true;
     }
     const std::int32_t key = gameKeyIndexOf(virtualKey);
@@ -248,6 +253,11 @@ void SdlPlatform::showMessage(const char* text, const char* caption) {
     if (mouseAcquired) {
         releaseMouse();
     }
+    const QuitSignalsEndProgram signalEndsProgram;
+    // Asked to quit before the box came up: nobody is waiting for it.
+    if (quitSignalled()) {
+        return;
+    }
     // Without a window system the line above is all there is.
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, window);
 }
@@ -358,7 +368,7 @@ void SdlPlatform::handleWindowEvent(const SDL_Event& event) {
 // A minimised game shows nothing, so it sleeps on the event queue instead of
 // running frames nobody sees; a quit request still ends it at once.
 void SdlPlatform::waitWhileMinimised() {
-    while (minimised && !quitRequested) {
+    while (minimised && !quitRequested && !quitSignalled()) {
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, kMinimisedWaitMs) != 0) {
             handleEvent(event);

@@ -73,9 +73,10 @@ differ() {
     [ "${distance%% *}" != "0" ]
 }
 
+# A job started in the background of a script ignores SIGINT unless told otherwise.
 start_game() {
     [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-    (cd "$root" && exec "$game" "$@") >"$work/game.out" 2>&1 &
+    (cd "$root" && exec env --default-signal=INT "$game" "$@") >"$work/game.out" 2>&1 &
     game_pid=$!
     sleep 2
 }
@@ -222,10 +223,12 @@ close_window
 check "closing the window ends the game with exit code 0" wait_game 2
 echo "   exit: $exit_code"
 
-start_game
-kill -TERM "$game_pid"
-check "a termination signal ends the game with exit code 0" wait_game 2
-echo "   exit: $exit_code"
+for signal in TERM INT HUP; do
+    start_game
+    kill -"$signal" "$game_pid"
+    check "SIG$signal ends the game with exit code 0" wait_game 2
+    echo "   exit: $exit_code"
+done
 
 # Installed into a prefix and started from elsewhere, the game finds its data there.
 build_dir=$(dirname "$(dirname "$game")")
@@ -245,10 +248,50 @@ else
     check "cmake --install into a temporary prefix" false
 fi
 
-mkdir -p "$work/empty"
-(cd "$work/empty" && exec "$game") >"$work/nodata.out" 2>&1 &
-game_pid=$!
-sleep 1.5
+box_shown() {
+    xwininfo -root -tree | grep -q '"Error"'
+}
+
+# Starts the game where it finds no data and waits for its failure box.
+start_failure_box() {
+    mkdir -p "$work/empty"
+    (cd "$work/empty" && exec env --default-signal=INT "$game") >"$work/nodata.out" 2>&1 &
+    game_pid=$!
+    for _ in $(seq 50); do
+        box_shown && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# True when none of the given processes runs any more (a zombie that nobody reaps
+# runs nothing).
+processes_gone() {
+    local pid
+    for pid in "$@"; do
+        if ps -o stat= -p "$pid" | grep -qv Z; then
+            return 1
+        fi
+    done
+}
+
+for signal in TERM INT HUP KILL; do
+    check "without data the failure box shows" start_failure_box
+    box_processes=$(pgrep -P "$game_pid")
+    kill -"$signal" "$game_pid"
+    if [ "$signal" = KILL ]; then
+        wait_game 2 2>/dev/null
+    else
+        check "   ...and SIG$signal at it ends the game with exit code 0" wait_game 2
+        echo "   exit: $exit_code"
+    fi
+    sleep 0.3
+    check "   ...and leaves no box after SIG$signal" eval '! box_shown'
+    # shellcheck disable=SC2086
+    check "   ...and no process of the box" processes_gone $box_processes
+done
+
+start_failure_box
 # Without a window manager keys go to the window under the pointer; the message box
 # sits in the top third of the screen.
 xdotool mousemove 640 330
