@@ -79,7 +79,7 @@ bool World::blocksBody(std::int32_t column, std::int32_t row) const {
     if (!isInsideGrid(column, row)) {
         return true;
     }
-    const std::int32_t index = row * kGridSize + column;
+    const std::int32_t index = cellIndex(column, row);
     const std::uint8_t solidity = codeGrid[index];
     if (solidity == static_cast<std::uint8_t>(CellKind::Door)) {
         return cells[index].doorClosure > kDoorPassableClosure;

@@ -129,7 +129,7 @@ void World::useAt(std::int32_t x, std::int32_t y) {
     if (!isInsideGrid(x, y)) {
         return;
     }
-    const std::int32_t index = y * kGridSize + x;
+    const std::int32_t index = cellIndex(x, y);
     Cell& cell = cells[index];
     if (cell.isDoor == 1) {
         DoorRecord* door = findDoor(*this, index);

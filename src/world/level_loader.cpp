@@ -1,4 +1,5 @@
 #include "platform/data_folder.h"
+#include "world/map_codes.h"
 #include "world/world.h"
 
 #include <cstdio>
@@ -9,31 +10,11 @@ namespace failsafe {
 
 namespace {
 
-enum MapCode : std::uint8_t {
-    FloorCode = 32,
-    MonsterCode = 64,
-    Wall1Code = 127,
-    Wall2Code = 255,
-    EmergencyPowerCode = 180,
-    SelfDestructCode = 181,
-    DoorAlongXCode = 200,
-    DoorAlongYCode = 201,
-    LockedDoorAlongXCode = 202,
-    LockedDoorAlongYCode = 203,
-};
-
 struct LevelCounts {
     std::int32_t doors = 0;
     std::int32_t switches = 0;
     std::int32_t monsters = 0;
 };
-
-bool isDoorCode(std::uint8_t code) {
-    return code >= DoorAlongXCode && code <= LockedDoorAlongYCode;
-}
-bool isSwitchCode(std::uint8_t code) {
-    return code == EmergencyPowerCode || code == SelfDestructCode;
-}
 
 LevelCounts countRecords(const std::array<std::uint8_t, kCellCount>& codes) {
     LevelCounts counts;
@@ -99,7 +80,7 @@ bool World::buildLevel(const std::uint8_t* codes, std::size_t size, const char* 
 
     for (std::int32_t y = 0; y < kGridSize; ++y) {
         for (std::int32_t x = 0; x < kGridSize; ++x) {
-            const std::int32_t index = y * kGridSize + x;
+            const std::int32_t index = cellIndex(x, y);
             const std::uint8_t code = codeGrid[index];
             Cell& cell = cells[index];
             switch (code) {
@@ -155,7 +136,7 @@ bool World::buildLevel(const std::uint8_t* codes, std::size_t size, const char* 
     // its wall neighbours carry its index so that it is revealed with them.
     for (std::int32_t y = 1; y < kGridSize - 1; ++y) {
         for (std::int32_t x = 1; x < kGridSize - 1; ++x) {
-            const std::int32_t index = y * kGridSize + x;
+            const std::int32_t index = cellIndex(x, y);
             if (!isWall(cells[index])) {
                 continue;
             }

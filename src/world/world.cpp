@@ -51,7 +51,7 @@ const Cell& World::cellAt(std::int32_t x, std::int32_t y) const {
     if (!isInsideGrid(x, y)) {
         return outsideCell;
     }
-    return cells[y * kGridSize + x];
+    return cells[cellIndex(x, y)];
 }
 
 const Cell& World::seenCellAt(std::int32_t x, std::int32_t y) const {

@@ -18,6 +18,11 @@ inline constexpr const char* kLevelFileName = "map2.raw";
 
 inline constexpr std::int32_t kGridSize = 128;
 inline constexpr std::int32_t kCellCount = kGridSize * kGridSize;
+
+// The place of square (x, y) in the grid's tables, which run row by row.
+constexpr std::int32_t cellIndex(std::int32_t x, std::int32_t y) {
+    return y * kGridSize + x;
+}
 inline constexpr std::int32_t kMaxDoors = 100;
 inline constexpr std::int32_t kMaxSwitches = 100;
 inline constexpr std::int32_t kMaxActors = 40; // the player's record and 39 monsters

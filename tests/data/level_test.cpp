@@ -1,5 +1,6 @@
 // Properties of the committed level, proved by searching its grid.
 #include "support/fixtures.h"
+#include "world/map_codes.h"
 #include "world/world.h"
 
 #include <array>
@@ -13,16 +14,6 @@
 namespace failsafe {
 namespace {
 
-constexpr std::uint8_t kFloor = 32;
-constexpr std::uint8_t kMonster = 64;
-constexpr std::uint8_t kWall1 = 127;
-constexpr std::uint8_t kWall2 = 255;
-constexpr std::uint8_t kEmergencySwitch = 180;
-constexpr std::uint8_t kSelfDestructSwitch = 181;
-constexpr std::uint8_t kDoorAlongX = 200;
-constexpr std::uint8_t kDoorAlongY = 201;
-constexpr std::uint8_t kLockedAlongX = 202;
-constexpr std::uint8_t kLockedAlongY = 203;
 constexpr std::int32_t kStartX = 50;
 constexpr std::int32_t kStartY = 50;
 
@@ -34,16 +25,16 @@ struct Square {
 constexpr std::array<Square, 4> kEdgeSteps{{{1, 0}, {-1, 0}, {0, 1}, {0, -1}}};
 
 bool isFloor(std::uint8_t code) {
-    return code == kFloor || code == kMonster;
+    return code == FloorCode || code == MonsterCode;
 }
 bool isWall(std::uint8_t code) {
-    return code == kWall1 || code == kWall2 || code == kEmergencySwitch || code == kSelfDestructSwitch;
+    return code == Wall1Code || code == Wall2Code || code == EmergencyPowerCode || code == SelfDestructCode;
 }
 bool isLockedDoor(std::uint8_t code) {
-    return code == kLockedAlongX || code == kLockedAlongY;
+    return code == LockedDoorAlongXCode || code == LockedDoorAlongYCode;
 }
 bool isDoor(std::uint8_t code) {
-    return code >= kDoorAlongX && code <= kLockedAlongY;
+    return isDoorCode(code);
 }
 bool isOpenGround(std::uint8_t code) {
     return isFloor(code) || isDoor(code);
@@ -59,7 +50,7 @@ protected:
         ASSERT_EQ(codes.size(), static_cast<std::size_t>(kCellCount));
     }
 
-    std::uint8_t at(std::int32_t x, std::int32_t y) const { return codes[y * kGridSize + x]; }
+    std::uint8_t at(std::int32_t x, std::int32_t y) const { return codes[cellIndex(x, y)]; }
 
     std::vector<Square> squaresWith(bool (*test)(std::uint8_t)) const {
         std::vector<Square> found;
@@ -88,7 +79,7 @@ protected:
     std::vector<bool> reachableFrom(Square start, bool (*passable)(std::uint8_t)) const {
         std::vector<bool> reached(kCellCount, false);
         std::deque<Square> queue{start};
-        reached[start.y * kGridSize + start.x] = true;
+        reached[cellIndex(start.x, start.y)] = true;
         while (!queue.empty()) {
             const Square square = queue.front();
             queue.pop_front();
@@ -97,7 +88,7 @@ protected:
                 if (next.x < 0 || next.x >= kGridSize || next.y < 0 || next.y >= kGridSize) {
                     continue;
                 }
-                const std::int32_t index = next.y * kGridSize + next.x;
+                const std::int32_t index = cellIndex(next.x, next.y);
                 if (!reached[index] && passable(at(next.x, next.y))) {
                     reached[index] = true;
                     queue.push_back(next);
@@ -113,7 +104,7 @@ protected:
             for (const Square& step : kEdgeSteps) {
                 const std::int32_t x = s.x + step.x;
                 const std::int32_t y = s.y + step.y;
-                if (isFloor(at(x, y)) && reached[y * kGridSize + x]) {
+                if (isFloor(at(x, y)) && reached[cellIndex(x, y)]) {
                     return true;
                 }
             }
@@ -129,7 +120,8 @@ TEST_F(CommittedLevel, IsClosedByASolidRingOfWalls) {
         for (const Square& s :
              {Square{i, 0}, Square{i, kGridSize - 1}, Square{0, i}, Square{kGridSize - 1, i}}) {
             const std::uint8_t code = at(s.x, s.y);
-            EXPECT_TRUE(code == kWall1 || code == kWall2) << "ring square (" << s.x << ", " << s.y << ")";
+            EXPECT_TRUE(code == Wall1Code || code == Wall2Code)
+                << "ring square (" << s.x << ", " << s.y << ")";
         }
     }
 }
@@ -152,7 +144,7 @@ TEST_F(CommittedLevel, OpenGroundTouchesNeitherVoidNorTheRing) {
 }
 
 TEST_F(CommittedLevel, StartLooksAlongOpenFloorIntoTheAtrium) {
-    EXPECT_EQ(at(kStartX, kStartY), kFloor);
+    EXPECT_EQ(at(kStartX, kStartY), FloorCode);
     // Facing lower y: several squares of floor straight ahead and beside that line.
     for (std::int32_t y = kStartY - 1; y >= kStartY - 8; --y) {
         for (std::int32_t x = kStartX - 1; x <= kStartX + 1; ++x) {
@@ -162,24 +154,24 @@ TEST_F(CommittedLevel, StartLooksAlongOpenFloorIntoTheAtrium) {
 }
 
 TEST_F(CommittedLevel, CountsFitTheWorldTables) {
-    const std::size_t monsters = squaresCoded(kMonster).size();
+    const std::size_t monsters = squaresCoded(MonsterCode).size();
     EXPECT_GE(monsters, 15u);
     EXPECT_LE(monsters, static_cast<std::size_t>(kMaxActors - 1));
     const std::size_t doors = squaresWith(isDoor).size();
     EXPECT_GE(doors, 20u);
     EXPECT_LE(doors, static_cast<std::size_t>(kMaxDoors));
-    EXPECT_GE(squaresCoded(kDoorAlongX).size(), 1u);
-    EXPECT_GE(squaresCoded(kDoorAlongY).size(), 1u);
+    EXPECT_GE(squaresCoded(DoorAlongXCode).size(), 1u);
+    EXPECT_GE(squaresCoded(DoorAlongYCode).size(), 1u);
     EXPECT_GE(squaresWith(isLockedDoor).size(), 1u);
-    EXPECT_EQ(squaresCoded(kEmergencySwitch).size(), 1u);
-    EXPECT_EQ(squaresCoded(kSelfDestructSwitch).size(), 1u);
-    EXPECT_GE(squaresCoded(kWall1).size(), 1u);
-    EXPECT_GE(squaresCoded(kWall2).size(), 1u);
+    EXPECT_EQ(squaresCoded(EmergencyPowerCode).size(), 1u);
+    EXPECT_EQ(squaresCoded(SelfDestructCode).size(), 1u);
+    EXPECT_GE(squaresCoded(Wall1Code).size(), 1u);
+    EXPECT_GE(squaresCoded(Wall2Code).size(), 1u);
 }
 
 TEST_F(CommittedLevel, MonstersKeepClearOfTheStartButSomeAreNear) {
     std::int32_t near = 0;
-    for (const Square& m : squaresCoded(kMonster)) {
+    for (const Square& m : squaresCoded(MonsterCode)) {
         const std::int32_t dx = m.x > kStartX ? m.x - kStartX : kStartX - m.x;
         const std::int32_t dy = m.y > kStartY ? m.y - kStartY : kStartY - m.y;
         EXPECT_GT(dx > dy ? dx : dy, 4) << "monster at (" << m.x << ", " << m.y << ")";
@@ -192,7 +184,7 @@ TEST_F(CommittedLevel, EveryDoorStandsAcrossAOneSquareDoorway) {
     for (const Square& d : squaresWith(isDoor)) {
         const std::uint8_t code = at(d.x, d.y);
         // Even codes are passed along y: walls beside the slab east and west.
-        const bool alongY = code == kDoorAlongX || code == kLockedAlongX;
+        const bool alongY = code == DoorAlongXCode || code == LockedDoorAlongXCode;
         const Square side = alongY ? Square{1, 0} : Square{0, 1};
         const Square through = alongY ? Square{0, 1} : Square{1, 0};
         EXPECT_TRUE(isWall(at(d.x - side.x, d.y - side.y)) && isWall(at(d.x + side.x, d.y + side.y)))
@@ -204,7 +196,7 @@ TEST_F(CommittedLevel, EveryDoorStandsAcrossAOneSquareDoorway) {
 }
 
 TEST_F(CommittedLevel, EachSwitchCanBeUsedFromTheFloorBesideIt) {
-    for (const std::uint8_t code : {kEmergencySwitch, kSelfDestructSwitch}) {
+    for (const std::uint8_t code : {EmergencyPowerCode, SelfDestructCode}) {
         for (const Square& s : squaresCoded(code)) {
             bool floorInFront = false;
             for (const Square& step : kEdgeSteps) {
@@ -217,19 +209,19 @@ TEST_F(CommittedLevel, EachSwitchCanBeUsedFromTheFloorBesideIt) {
 
 TEST_F(CommittedLevel, EmergencySwitchIsReachedWithoutALockedDoor) {
     const auto unlockedOnly = [](std::uint8_t code) { return isOpenGround(code) && !isLockedDoor(code); };
-    EXPECT_TRUE(switchReached(kEmergencySwitch, reachableFrom({kStartX, kStartY}, unlockedOnly)));
+    EXPECT_TRUE(switchReached(EmergencyPowerCode, reachableFrom({kStartX, kStartY}, unlockedOnly)));
 }
 
 TEST_F(CommittedLevel, SelfDestructSwitchLiesOnlyBehindLockedDoors) {
     const auto unlockedOnly = [](std::uint8_t code) { return isOpenGround(code) && !isLockedDoor(code); };
-    EXPECT_FALSE(switchReached(kSelfDestructSwitch, reachableFrom({kStartX, kStartY}, unlockedOnly)));
-    EXPECT_TRUE(switchReached(kSelfDestructSwitch, reachableFrom({kStartX, kStartY}, isOpenGround)));
+    EXPECT_FALSE(switchReached(SelfDestructCode, reachableFrom({kStartX, kStartY}, unlockedOnly)));
+    EXPECT_TRUE(switchReached(SelfDestructCode, reachableFrom({kStartX, kStartY}, isOpenGround)));
 }
 
 TEST_F(CommittedLevel, EveryOpenSquareCanBeReachedFromTheStart) {
     const std::vector<bool> reached = reachableFrom({kStartX, kStartY}, isOpenGround);
     for (const Square& s : squaresWith(isOpenGround)) {
-        EXPECT_TRUE(reached[s.y * kGridSize + s.x]) << "(" << s.x << ", " << s.y << ") is cut off";
+        EXPECT_TRUE(reached[cellIndex(s.x, s.y)]) << "(" << s.x << ", " << s.y << ") is cut off";
     }
 }
 
@@ -238,7 +230,7 @@ TEST_F(CommittedLevel, HoldsAtLeastEightRoomsJoinedByDoors) {
     std::vector<bool> counted(kCellCount, false);
     std::int32_t rooms = 0;
     for (const Square& s : squaresWith(isFloor)) {
-        if (counted[s.y * kGridSize + s.x]) {
+        if (counted[cellIndex(s.x, s.y)]) {
             continue;
         }
         const std::vector<bool> room = reachableFrom(s, isFloor);
@@ -273,7 +265,7 @@ TEST_F(CommittedLevel, HasThickWallsThatTheMapRevealsByLink) {
 TEST_F(CommittedLevel, LoadsIntoTheWorldWithOneMonsterPerMonsterSquare) {
     World world;
     ASSERT_TRUE(world.loadLevel(DataFolder(std::string(FAILSAFE_SOURCE_DIR) + "/data")));
-    EXPECT_EQ(world.actorCount - 1, static_cast<std::int32_t>(squaresCoded(kMonster).size()));
+    EXPECT_EQ(world.actorCount - 1, static_cast<std::int32_t>(squaresCoded(MonsterCode).size()));
     EXPECT_EQ(world.doorCount, static_cast<std::int32_t>(squaresWith(isDoor).size()));
     EXPECT_EQ(world.switchCount, 2);
 }
@@ -302,7 +294,7 @@ TEST_F(CommittedLevel, DocumentedMissionRouteWalksStraightLegsOverOpenGround) {
         const Square here = route[i];
         EXPECT_TRUE(isFloor(at(here.x, here.y))) << "waypoint " << i + 1;
         for (const Square& step : kEdgeSteps) {
-            passedEmergency = passedEmergency || at(here.x + step.x, here.y + step.y) == kEmergencySwitch;
+            passedEmergency = passedEmergency || at(here.x + step.x, here.y + step.y) == EmergencyPowerCode;
         }
         if (i + 1 == route.size()) {
             break;
@@ -320,8 +312,7 @@ TEST_F(CommittedLevel, DocumentedMissionRouteWalksStraightLegsOverOpenGround) {
     const Square last = route.back();
     bool endsAtSelfDestruct = false;
     for (const Square& step : kEdgeSteps) {
-        endsAtSelfDestruct =
-            endsAtSelfDestruct || at(last.x + step.x, last.y + step.y) == kSelfDestructSwitch;
+        endsAtSelfDestruct = endsAtSelfDestruct || at(last.x + step.x, last.y + step.y) == SelfDestructCode;
     }
     EXPECT_TRUE(endsAtSelfDestruct);
 }

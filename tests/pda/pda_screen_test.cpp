@@ -40,7 +40,7 @@ protected:
     }
 
     void see(std::int32_t x, std::int32_t y, CellKind kind, Vec2 boxOffset = {}) {
-        Cell& cell = world->cells[y * kGridSize + x];
+        Cell& cell = world->cells[cellIndex(x, y)];
         cell.kind = kind;
         cell.seen = 1;
         cell.boxOffset = boxOffset;

@@ -136,7 +136,7 @@ protected:
     }
 
     static constexpr Vec2 kEye{10.0f, 10.5f};
-    static constexpr std::int32_t kDoorCell = 10 * kGridSize + 12;
+    static constexpr std::int32_t kDoorCell = cellIndex(12, 10);
     std::unique_ptr<World> world;
     std::unique_ptr<Renderer> renderer;
 };
@@ -197,7 +197,7 @@ TEST(ColumnPassEnd, RayThroughTwentyOpenDoorsKeepsAllTwentyOneRecords) {
     // Twenty doors in a row, one for each step of the ray.
     auto world = test::makeWorld({"..||||||||||||||||||||"}, 9, 10);
     for (int x = 11; x <= 30; ++x) {
-        world->cells[10 * kGridSize + x].doorClosure = 100.0f;
+        world->cells[cellIndex(x, 10)].doorClosure = 100.0f;
     }
     auto renderer = test::makeRenderer(world.get());
     renderer->castColumns(Vec2{10.5f, 10.5f}, Vec2{1.0f, 0.0f}, Vec2{0.0f, 1.0f});

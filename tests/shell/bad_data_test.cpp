@@ -2,6 +2,7 @@
 #include "shell/game.h"
 #include "shell/startup.h"
 #include "support/fixtures.h"
+#include "world/map_codes.h"
 #include "world/world.h"
 
 #include <algorithm>
@@ -63,7 +64,7 @@ std::function<void(const std::string&)> levelWithExtra(std::uint8_t code, std::i
         std::int32_t placed = 0;
         for (std::int32_t y = 0; y < kGridSize && placed < count; ++y) {
             for (std::int32_t x = 0; x < kGridSize && placed < count; x += 2) {
-                std::uint8_t& square = level[y * kGridSize + x];
+                std::uint8_t& square = level[cellIndex(x, y)];
                 const bool outsideRoom = x < 40 || x > 60 || y < 40 || y > 60;
                 if (outsideRoom && square == 0) {
                     square = code;
@@ -79,8 +80,8 @@ std::function<void(const std::string&)> levelWithExtra(std::uint8_t code, std::i
 // A level of open floor from edge to edge: no wall ring at all.
 void openLevel(const std::string& path) {
     std::vector<std::uint8_t> level(kCellCount, 32);
-    level[10 * kGridSize + 50] = 64;
-    level[127 * kGridSize + 3] = 200;
+    level[cellIndex(50, 10)] = MonsterCode;
+    level[cellIndex(3, 127)] = DoorAlongXCode;
     test::writeFile(path, level);
 }
 
@@ -116,8 +117,8 @@ std::vector<BadDataCase> badDataCases() {
              std::vector<std::uint8_t> level = test::readFile(path);
              std::int32_t placed = 1;
              for (std::int32_t i = 41 * kGridSize; i < 60 * kGridSize && placed < 39; i += 3) {
-                 if (level[i] == 32) {
-                     level[i] = 64;
+                 if (level[i] == FloorCode) {
+                     level[i] = MonsterCode;
                      ++placed;
                  }
              }

@@ -4,6 +4,7 @@
 #include "render/renderer.h"
 #include "shell/game.h"
 #include "support/fixtures.h"
+#include "world/map_codes.h"
 #include "world/world.h"
 
 #include <cstdint>
@@ -22,8 +23,8 @@ inline constexpr double kSixtieth = 1.0 / 60.0;
 inline std::vector<std::uint8_t> emptyRoom() {
     std::vector<std::uint8_t> codes = defaultTestLevel();
     for (std::uint8_t& code : codes) {
-        if (code == 64) {
-            code = 32;
+        if (code == MonsterCode) {
+            code = FloorCode;
         }
     }
     return codes;

@@ -173,8 +173,8 @@ TEST_F(GameFlow, ThePdaFadesInSlidesInAndBackOutInTheOrderOfItsSteps) {
 TEST_F(GameFlow, TheEntrySetUpCentresTheMapOnThePlayerAndBoundsTheSeenSquares) {
     ASSERT_TRUE(start());
     // Far outside the room, so that they bound whatever the view marks.
-    world().cells[7 * kGridSize + 3].seen = 1;
-    world().cells[110 * kGridSize + 120].seen = 1;
+    world().cells[cellIndex(3, 7)].seen = 1;
+    world().cells[cellIndex(120, 110)].seen = 1;
     game->keyRepeatTimer = 9.0f;
     ASSERT_TRUE(openPda());
 

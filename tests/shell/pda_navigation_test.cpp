@@ -190,7 +190,7 @@ TEST_F(PdaNavigation, ThroughTheFramesAScrollOutsideTheSeenAreaIsPulledInOnTheFi
     }
     for (std::int32_t y = 44; y <= 47; ++y) {
         for (std::int32_t x = 45; x <= 52; ++x) {
-            world().cells[y * kGridSize + x].seen = 1;
+            world().cells[cellIndex(x, y)].seen = 1;
         }
     }
     ASSERT_TRUE(runUntil([this] { return game->mode == GameMode::PdaShown; }));

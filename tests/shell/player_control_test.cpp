@@ -1,4 +1,5 @@
 #include "shell/game_fixture.h"
+#include "world/map_codes.h"
 
 #include <cmath>
 #include <string>
@@ -178,14 +179,14 @@ TEST_F(PlayerControl, SpaceUsesTheSquareHoldingThePointSevenTenthsAhead) {
         }
         const std::vector<std::int32_t> expected =
             c.usedX < 0 ? std::vector<std::int32_t>{}
-                        : std::vector<std::int32_t>{c.usedY * kGridSize + c.usedX};
+                        : std::vector<std::int32_t>{cellIndex(c.usedX, c.usedY)};
         EXPECT_EQ(opened, expected);
     }
 }
 
 TEST_F(PlayerControl, TheSelfDestructSwitchKillsThePlayerWhoseViewFadesToDark) {
     std::vector<std::uint8_t> level = test::emptyRoom();
-    level[49 * kGridSize + 50] = 181; // the self-destruct switch right ahead
+    level[cellIndex(50, 49)] = SelfDestructCode; // right ahead
     ASSERT_TRUE(start(level));
     constexpr double kFrame = 0.01;
 

@@ -232,7 +232,7 @@ TEST(GameEvents, AFullFrameDropsWhatComesPastItsCapacity) {
     EXPECT_EQ(events[GameEventList::kCapacity - 1].where.x, static_cast<float>(GameEventList::kCapacity - 1));
     events.clear();
     EXPECT_EQ(events.size(), 0);
-    events.addAtSquare(GameEvent::DoorOpening, 39 * kGridSize + 50, kGridSize);
+    events.addAtSquare(GameEvent::DoorOpening, cellIndex(50, 39), kGridSize);
     EXPECT_EQ(events[0].where.x, 50.0f);
     EXPECT_EQ(events[0].where.y, 39.0f);
     EXPECT_TRUE(events[0].onSquare);

@@ -1,5 +1,7 @@
 #include "support/fixtures.h"
 
+#include "world/map_codes.h"
+
 #include <atomic>
 #include <cstdio>
 #include <fstream>
@@ -14,27 +16,27 @@ namespace {
 std::uint8_t codeFor(char symbol) {
     switch (symbol) {
     case '#':
-        return 127;
+        return Wall1Code;
     case '%':
-        return 255;
+        return Wall2Code;
     case '.':
-        return 32;
+        return FloorCode;
     case 'M':
-        return 64;
+        return MonsterCode;
     case '-':
-        return 200;
+        return DoorAlongXCode;
     case '|':
-        return 201;
+        return DoorAlongYCode;
     case '=':
-        return 202;
+        return LockedDoorAlongXCode;
     case '!':
-        return 203;
+        return LockedDoorAlongYCode;
     case 'E':
-        return 180;
+        return EmergencyPowerCode;
     case 'X':
-        return 181;
+        return SelfDestructCode;
     default:
-        return 0;
+        return VoidCode;
     }
 }
 
@@ -61,7 +63,7 @@ std::vector<std::uint8_t> mapCodes(std::initializer_list<const char*> rows, std:
         for (std::int32_t i = 0; row[i] != '\0'; ++i) {
             const std::int32_t x = x0 + i;
             if (x >= 0 && x < kGridSize && y >= 0 && y < kGridSize) {
-                codes[y * kGridSize + x] = codeFor(row[i]);
+                codes[cellIndex(x, y)] = codeFor(row[i]);
             }
         }
         ++y;
@@ -112,11 +114,11 @@ std::vector<std::uint8_t> defaultTestLevel() {
     for (std::int32_t y = 40; y <= 60; ++y) {
         for (std::int32_t x = 40; x <= 60; ++x) {
             const bool edge = x == 40 || x == 60 || y == 40 || y == 60;
-            codes[y * kGridSize + x] = edge ? (x == 40 || x == 60 ? 127 : 255) : 32;
+            codes[cellIndex(x, y)] = edge ? (x == 40 || x == 60 ? Wall1Code : Wall2Code) : FloorCode;
         }
     }
-    codes[44 * kGridSize + 50] = 64; // a monster six squares ahead of the start
-    codes[40 * kGridSize + 52] = 180;
+    codes[cellIndex(50, 44)] = MonsterCode; // six squares ahead of the start
+    codes[cellIndex(52, 40)] = EmergencyPowerCode;
     return codes;
 }
 

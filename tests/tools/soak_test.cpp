@@ -2,6 +2,7 @@
 #include "shell/game_fixture.h"
 #include "support/fixtures.h"
 #include "tools/state_line.h"
+#include "world/map_codes.h"
 
 #include <filesystem>
 #include <functional>
@@ -36,7 +37,7 @@ TEST(SoakRandom, DrawsStayInTheirRanges) {
 // The default test room with a door in its north wall, so that door rules can break.
 std::vector<std::uint8_t> roomWithDoor() {
     std::vector<std::uint8_t> codes = test::defaultTestLevel();
-    codes[40 * kGridSize + 48] = 200;
+    codes[cellIndex(48, 40)] = DoorAlongXCode;
     return codes;
 }
 
@@ -180,14 +181,14 @@ std::vector<std::uint8_t> openRingLevel(std::vector<std::uint8_t> codes) {
         for (std::int32_t x = 0; x < kGridSize; ++x) {
             const bool nearEdge = x <= 1 || y <= 1 || x >= kGridSize - 2 || y >= kGridSize - 2;
             const bool cross = (x >= 37 && x <= 55) || (y >= 39 && y <= 57);
-            std::uint8_t& code = codes[y * kGridSize + x];
-            if ((nearEdge || cross) && code != 64) {
-                code = 32;
+            std::uint8_t& code = codes[cellIndex(x, y)];
+            if ((nearEdge || cross) && code != MonsterCode) {
+                code = FloorCode;
             }
         }
     }
     for (const std::int32_t index : {0, kGridSize - 1, kCellCount - kGridSize, kCellCount - 1}) {
-        codes[index] = 64;
+        codes[index] = MonsterCode;
     }
     return codes;
 }

@@ -1,4 +1,5 @@
 #include "support/fixtures.h"
+#include "world/map_codes.h"
 #include "world/world.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ TEST(CollisionRegression, ActorPushNeverLeavesTheGrid) {
         {{5.0f, 127.7f}, {5.1f, 127.45f}, {5.0f, 127.7f}},
     };
     for (const Case& c : cases) {
-        std::vector<std::uint8_t> codes(kCellCount, 32);
+        std::vector<std::uint8_t> codes(kCellCount, FloorCode);
         World world;
         ASSERT_TRUE(world.buildLevel(codes.data(), codes.size(), "open level"));
         world.actors[0]->position = c.other;

@@ -65,7 +65,7 @@ TEST(Collision, CornersWaitWhileAnEdgeWasResolved) {
 
 TEST(Collision, DoorsBlockOnlyWhileClosedPastFifty) {
     auto world = test::makeWorld({"|"}, 11, 10);
-    Cell& door = world->cells[10 * kGridSize + 11];
+    Cell& door = world->cells[cellIndex(11, 10)];
     struct Case {
         float closure;
         float expectedX;

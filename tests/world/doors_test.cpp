@@ -8,10 +8,6 @@
 namespace failsafe {
 namespace {
 
-constexpr std::int32_t index(std::int32_t x, std::int32_t y) {
-    return y * kGridSize + x;
-}
-
 // Along row 10 from column 10: an open-able door, two security doors, the
 // emergency power switch, the self-destruct switch and another door.
 std::unique_ptr<World> makeMissionLevel() {
@@ -31,23 +27,23 @@ const DoorRecord& doorAt(const World& world, std::int32_t cellIndex) {
 TEST(Doors, UseOpensADoorRestingClosed) {
     auto world = makeMissionLevel();
     world->useAt(10, 10);
-    const DoorRecord& door = doorAt(*world, index(10, 10));
+    const DoorRecord& door = doorAt(*world, cellIndex(10, 10));
     EXPECT_EQ(door.speed, -2);
     EXPECT_EQ(door.openTimer, 1);
-    EXPECT_EQ(doorAt(*world, index(15, 10)).speed, 0);
+    EXPECT_EQ(doorAt(*world, cellIndex(15, 10)).speed, 0);
 }
 
 TEST(Doors, UseOffTheGridChangesNothing) {
     // (128, 5) and (-1, 7) would land on (0, 6) and (127, 6) if taken as a cell index.
     auto world = test::makeWorld({"|"}, 0, 6);
-    world->cells[index(127, 6)] = world->cells[index(0, 6)];
-    world->doors[world->doorCount++] = DoorRecord{index(127, 6), 0, 0, 0};
+    world->cells[cellIndex(127, 6)] = world->cells[cellIndex(0, 6)];
+    world->doors[world->doorCount++] = DoorRecord{cellIndex(127, 6), 0, 0, 0};
     for (const auto& square :
          std::vector<std::pair<std::int32_t, std::int32_t>>{{128, 5}, {-1, 7}, {-1, 0}, {0, -1}, {5, 128}}) {
         world->useAt(square.first, square.second);
     }
-    EXPECT_EQ(doorAt(*world, index(0, 6)).openTimer, 0);
-    EXPECT_EQ(doorAt(*world, index(127, 6)).openTimer, 0);
+    EXPECT_EQ(doorAt(*world, cellIndex(0, 6)).openTimer, 0);
+    EXPECT_EQ(doorAt(*world, cellIndex(127, 6)).openTimer, 0);
 }
 
 TEST(Doors, MovingDoorIgnoresUse) {
@@ -72,38 +68,38 @@ TEST(Doors, SecurityDoorsOpenOnlyAfterEmergencyPower) {
     auto world = makeMissionLevel();
     world->useAt(11, 10);
     world->useAt(12, 10);
-    EXPECT_EQ(doorAt(*world, index(11, 10)).openTimer, 0);
-    EXPECT_EQ(doorAt(*world, index(12, 10)).openTimer, 0);
+    EXPECT_EQ(doorAt(*world, cellIndex(11, 10)).openTimer, 0);
+    EXPECT_EQ(doorAt(*world, cellIndex(12, 10)).openTimer, 0);
 
     world->radioPending = 0;
     world->useAt(13, 10);
-    EXPECT_EQ(world->cells[index(13, 10)].textureId, Switch2);
+    EXPECT_EQ(world->cells[cellIndex(13, 10)].textureId, Switch2);
     EXPECT_EQ(world->radioIndex, 1);
     EXPECT_EQ(world->objectiveIndex, 1);
     EXPECT_EQ(world->radioPending, 1);
-    for (const std::int32_t cell : {index(11, 10), index(12, 10)}) {
+    for (const std::int32_t cell : {cellIndex(11, 10), cellIndex(12, 10)}) {
         EXPECT_EQ(doorAt(*world, cell).locked, 0) << cell;
         EXPECT_EQ(world->cells[cell].textureId, Door3) << cell;
     }
-    EXPECT_EQ(world->cells[index(10, 10)].textureId, Door1);
+    EXPECT_EQ(world->cells[cellIndex(10, 10)].textureId, Door1);
 
     world->useAt(12, 10);
-    EXPECT_EQ(doorAt(*world, index(12, 10)).speed, -2);
-    EXPECT_EQ(doorAt(*world, index(12, 10)).openTimer, 1);
+    EXPECT_EQ(doorAt(*world, cellIndex(12, 10)).speed, -2);
+    EXPECT_EQ(doorAt(*world, cellIndex(12, 10)).openTimer, 1);
 }
 
 TEST(Doors, SwitchAdvancesTheMissionOnlyOnce) {
     auto world = makeMissionLevel();
     world->useAt(13, 10);
     world->radioPending = 0;
-    world->cells[index(13, 10)].textureId = Switch1;
+    world->cells[cellIndex(13, 10)].textureId = Switch1;
     world->useAt(13, 10);
-    EXPECT_EQ(world->cells[index(13, 10)].textureId, Switch2);
+    EXPECT_EQ(world->cells[cellIndex(13, 10)].textureId, Switch2);
     EXPECT_EQ(world->radioPending, 0);
     EXPECT_EQ(world->radioIndex, 1);
 
     world->useAt(14, 10);
-    EXPECT_EQ(world->cells[index(14, 10)].textureId, Switch2);
+    EXPECT_EQ(world->cells[cellIndex(14, 10)].textureId, Switch2);
     EXPECT_EQ(world->radioIndex, 2);
     EXPECT_EQ(world->objectiveIndex, 2);
     EXPECT_EQ(world->radioPending, 1);
@@ -120,7 +116,7 @@ TEST(Doors, SwitchesDoNotCheckTheMissionStage) {
     world->useAt(13, 10);
     EXPECT_EQ(world->radioIndex, 1);
     EXPECT_EQ(world->objectiveIndex, 1);
-    EXPECT_EQ(doorAt(*world, index(11, 10)).locked, 0);
+    EXPECT_EQ(doorAt(*world, cellIndex(11, 10)).locked, 0);
 }
 
 TEST(Doors, LimitsAreTestedOneTickAhead) {

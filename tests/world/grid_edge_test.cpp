@@ -1,3 +1,4 @@
+#include "world/map_codes.h"
 #include "world/world.h"
 
 #include <array>
@@ -9,25 +10,17 @@
 namespace failsafe {
 namespace {
 
-constexpr std::int32_t index(std::int32_t x, std::int32_t y) {
-    return y * kGridSize + x;
-}
-
-constexpr std::uint8_t kFloorCode = 32;
-constexpr std::uint8_t kWallCode = 127;
-constexpr std::uint8_t kMonsterCode = 64;
-
 // Floor right up to the grid's edge. The only walls are the squares that a walk
 // past the west edge along row 2, or past the east edge along row 12, would meet
 // if it let an off-grid column run into the neighbouring row's cell indexes.
 std::unique_ptr<World> makeOpenLevel(const std::vector<std::int32_t>& monsterCells = {}) {
-    std::vector<std::uint8_t> codes(kCellCount, kFloorCode);
+    std::vector<std::uint8_t> codes(kCellCount, FloorCode);
     for (std::int32_t y = 0; y < 4; ++y) {
-        codes[index(127, y)] = kWallCode;
-        codes[index(0, 11 + y)] = kWallCode;
+        codes[cellIndex(127, y)] = Wall1Code;
+        codes[cellIndex(0, 11 + y)] = Wall1Code;
     }
     for (const std::int32_t cell : monsterCells) {
-        codes[cell] = kMonsterCode;
+        codes[cell] = MonsterCode;
     }
     auto world = std::make_unique<World>();
     world->buildLevel(codes.data(), codes.size(), "open level");
@@ -75,7 +68,7 @@ TEST(GridEdge, RaysPastTheEdgeNeitherHitNorMarkOffGridSquares) {
 
 TEST(GridEdge, ShotsPastTheEdgeStillStrike) {
     for (const EdgeWalk& walk : edgeWalks()) {
-        auto world = makeOpenLevel({index(64, 64)});
+        auto world = makeOpenLevel({cellIndex(64, 64)});
         // A monster one unit along the line, in the grid.
         const Vec2 along{walk.end.x - walk.origin.x, walk.end.y - walk.origin.y};
         world->actors[1]->position = Vec2{walk.origin.x + along.x * 0.05f, walk.origin.y + along.y * 0.05f};

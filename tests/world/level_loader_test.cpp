@@ -1,4 +1,5 @@
 #include "support/fixtures.h"
+#include "world/map_codes.h"
 #include "world/world.h"
 
 #include <algorithm>
@@ -40,7 +41,7 @@ TEST(LevelLoader, EachCodeBecomesItsSquare) {
     for (const CodeCase& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.code));
         std::vector<std::uint8_t> codes(kCellCount, 32);
-        const std::int32_t index = 7 * kGridSize + 5;
+        const std::int32_t index = cellIndex(5, 7);
         codes[index] = c.code;
         World world;
         ASSERT_TRUE(world.buildLevel(codes.data(), codes.size(), "test"));
@@ -61,16 +62,17 @@ TEST(LevelLoader, EachCodeBecomesItsSquare) {
             EXPECT_FLOAT_EQ(cell.doorClosure, 255.0f);
             ASSERT_EQ(world.doorCount, 1);
             EXPECT_EQ(world.doors[0].cellIndex, index);
-            EXPECT_EQ(world.doors[0].locked, c.code >= 202 ? 1 : 0);
+            EXPECT_EQ(world.doors[0].locked, c.code >= LockedDoorAlongXCode ? 1 : 0);
             EXPECT_EQ(world.doors[0].speed, 0);
             EXPECT_EQ(world.doors[0].openTimer, 0);
         }
         if (c.isSwitch) {
             ASSERT_EQ(world.switchCount, 1);
-            EXPECT_EQ(world.switches[0].switchId, c.code == 180 ? EmergencyPower : SelfDestruct);
+            EXPECT_EQ(world.switches[0].switchId,
+                      c.code == EmergencyPowerCode ? EmergencyPower : SelfDestruct);
             EXPECT_EQ(world.switches[0].used, 0);
         }
-        EXPECT_EQ(world.actorCount, c.code == 64 ? 2 : 1);
+        EXPECT_EQ(world.actorCount, c.code == MonsterCode ? 2 : 1);
     }
 }
 
@@ -96,8 +98,8 @@ TEST(LevelLoader, RecordsAreNumberedInScanOrder) {
         },
         3, 5);
     ASSERT_EQ(world->switchCount, 2);
-    EXPECT_EQ(world->switches[0].cellIndex, 5 * kGridSize + 7);
-    EXPECT_EQ(world->switches[1].cellIndex, 6 * kGridSize + 7);
+    EXPECT_EQ(world->switches[0].cellIndex, cellIndex(7, 5));
+    EXPECT_EQ(world->switches[1].cellIndex, cellIndex(7, 6));
     EXPECT_EQ(world->switches[0].switchId, SelfDestruct);
     EXPECT_EQ(world->switches[1].switchId, SelfDestruct);
     ASSERT_EQ(world->actorCount, 3);
@@ -118,7 +120,7 @@ TEST(LevelLoader, ThickWallLinksSidesToCentre) {
             ".....",
         },
         10, 10);
-    const std::int32_t centre = 12 * kGridSize + 12;
+    const std::int32_t centre = cellIndex(12, 12);
     EXPECT_EQ(world->cellAt(12, 11).revealLink, centre);
     EXPECT_EQ(world->cellAt(11, 12).revealLink, centre);
     EXPECT_EQ(world->cellAt(13, 12).revealLink, centre);
@@ -137,7 +139,7 @@ TEST(LevelLoader, SwitchesLinkLikeWallsAndDoorsDoNot) {
             " - ",
         },
         20, 20);
-    EXPECT_EQ(world->cellAt(21, 20).revealLink, 21 * kGridSize + 21);
+    EXPECT_EQ(world->cellAt(21, 20).revealLink, cellIndex(21, 21));
     EXPECT_EQ(world->cellAt(21, 22).revealLink, -1);
 }
 
@@ -149,7 +151,7 @@ TEST(LevelLoader, OuterRingIsNeverALinkSource) {
         "# ",
     });
     EXPECT_EQ(world->cellAt(1, 1).revealLink, -1);
-    EXPECT_EQ(world->cellAt(0, 1).revealLink, 1 * kGridSize + 1); // (1, 1) is a source
+    EXPECT_EQ(world->cellAt(0, 1).revealLink, cellIndex(1, 1)); // (1, 1) is a source
 }
 
 struct LimitCase {
@@ -187,8 +189,8 @@ TEST(LevelLoader, RefusesLevelsBeyondTheTables) {
 
 TEST(LevelLoader, ReadsFilesOfAnyLength) {
     test::TempDir dir;
-    std::vector<std::uint8_t> codes(kCellCount, 127);
-    codes[100] = 32;
+    std::vector<std::uint8_t> codes(kCellCount, Wall1Code);
+    codes[100] = FloorCode;
 
     std::vector<std::uint8_t> longer(kCellCount + 500, 64); // trailing bytes are not monsters
     std::copy(codes.begin(), codes.end(), longer.begin());

@@ -9,10 +9,6 @@
 namespace failsafe {
 namespace {
 
-constexpr std::int32_t index(std::int32_t x, std::int32_t y) {
-    return y * kGridSize + x;
-}
-
 // Casts the renderer's way: 20 units ahead from the middle of square (10, 10).
 // Expected depths and texture coordinates are the walk's 32-bit figures: the
 // crossing point comes from lerp2, and (1 - s) * 10.5 + s * 10.5 is not exactly 10.5,
@@ -38,16 +34,16 @@ TEST(RayCast, StopsAtTheFirstWallAndMarksTheSquaresOnTheWay) {
     auto world = test::makeWorld({"......", "...#..", "......"}, 9, 9);
     const Cast result = cast(*world);
     ASSERT_EQ(result.count, 1);
-    EXPECT_EQ(result.hits[0].cellIndex, index(12, 10));
+    EXPECT_EQ(result.hits[0].cellIndex, cellIndex(12, 10));
     EXPECT_FLOAT_EQ(result.hits[0].depth, 1.50000095f);
     EXPECT_FLOAT_EQ(result.hits[0].texU, 0.500000954f);
     // Two samples, in (10, 10) and (11, 10), came before the wall stopped the walk.
-    EXPECT_EQ(world->cells[index(9, 10)].seen, 0);
-    EXPECT_EQ(world->cells[index(10, 10)].seen, 1);
-    EXPECT_EQ(world->cells[index(11, 10)].seen, 1);
-    EXPECT_EQ(world->cells[index(12, 10)].seen, 1);
-    EXPECT_EQ(world->cells[index(13, 10)].seen, 0);
-    EXPECT_EQ(world->cells[index(11, 9)].seen, 0);
+    EXPECT_EQ(world->cells[cellIndex(9, 10)].seen, 0);
+    EXPECT_EQ(world->cells[cellIndex(10, 10)].seen, 1);
+    EXPECT_EQ(world->cells[cellIndex(11, 10)].seen, 1);
+    EXPECT_EQ(world->cells[cellIndex(12, 10)].seen, 1);
+    EXPECT_EQ(world->cells[cellIndex(13, 10)].seen, 0);
+    EXPECT_EQ(world->cells[cellIndex(11, 9)].seen, 0);
 }
 
 TEST(RayCast, DepthIsTheDistanceAlongTheViewDirection) {
@@ -62,7 +58,7 @@ TEST(RayCast, DepthIsTheDistanceAlongTheViewDirection) {
         ray.viewDir = c.viewDir;
         const Cast result = cast(*world, ray);
         ASSERT_EQ(result.count, 1);
-        EXPECT_EQ(result.hits[0].cellIndex, index(12, 10));
+        EXPECT_EQ(result.hits[0].cellIndex, cellIndex(12, 10));
         EXPECT_FLOAT_EQ(result.hits[0].depth, c.depth) << c.viewDir.x << "," << c.viewDir.y;
     }
 }
@@ -76,8 +72,8 @@ TEST(RayCast, OpenRayEndsWithTheEndMarker) {
     EXPECT_EQ(result.hits[0].depth, 100.0f);
     EXPECT_EQ(result.hits[0].cellIndex, 0);
     // The end point itself is never sampled: the last sample lies in square 29.
-    EXPECT_EQ(world->cells[index(29, 10)].seen, 1);
-    EXPECT_EQ(world->cells[index(30, 10)].seen, 0);
+    EXPECT_EQ(world->cells[cellIndex(29, 10)].seen, 1);
+    EXPECT_EQ(world->cells[cellIndex(30, 10)].seen, 0);
 }
 
 TEST(RayCast, PassesDoorsBelowFullClosure) {
@@ -89,14 +85,14 @@ TEST(RayCast, PassesDoorsBelowFullClosure) {
     for (const Case& c : cases) {
         // Door (slab across x = 12.4 .. 12.6) at (12, 10), wall at (14, 10).
         auto world = test::makeWorld({"|.#"}, 12, 10);
-        world->cells[index(12, 10)].doorClosure = c.closure;
+        world->cells[cellIndex(12, 10)].doorClosure = c.closure;
         const Cast result = cast(*world);
         ASSERT_EQ(result.count, c.count) << c.closure;
-        EXPECT_EQ(result.hits[0].cellIndex, index(12, 10)) << c.closure;
+        EXPECT_EQ(result.hits[0].cellIndex, cellIndex(12, 10)) << c.closure;
         EXPECT_FLOAT_EQ(result.hits[0].depth, 1.9f) << c.closure;
         EXPECT_FLOAT_EQ(result.hits[0].texU, 0.5f) << c.closure;
         if (c.count == 2) {
-            EXPECT_EQ(result.hits[1].cellIndex, index(14, 10)) << c.closure;
+            EXPECT_EQ(result.hits[1].cellIndex, cellIndex(14, 10)) << c.closure;
             EXPECT_FLOAT_EQ(result.hits[1].depth, 3.5f) << c.closure;
         }
     }
@@ -106,14 +102,14 @@ TEST(RayCast, SquareProbedBesideAPassedDoorIsProbedAgain) {
     // The walk starts inside the door's square, so its first block holds both the
     // door and the wall behind it; the door is nearer and is recorded.
     auto world = test::makeWorld({"|#"}, 11, 10);
-    world->cells[index(11, 10)].doorClosure = 100.0f;
+    world->cells[cellIndex(11, 10)].doorClosure = 100.0f;
     Ray ray;
     ray.origin = Vec2{11.05f, 10.5f};
     ray.end = Vec2{31.05f, 10.5f};
     const Cast result = cast(*world, ray);
     ASSERT_EQ(result.count, 2);
-    EXPECT_EQ(result.hits[0].cellIndex, index(11, 10));
-    EXPECT_EQ(result.hits[1].cellIndex, index(12, 10));
+    EXPECT_EQ(result.hits[0].cellIndex, cellIndex(11, 10));
+    EXPECT_EQ(result.hits[1].cellIndex, cellIndex(12, 10));
     EXPECT_FLOAT_EQ(result.hits[1].depth, 0.949998856f);
 }
 
@@ -125,7 +121,7 @@ TEST(RayCast, TwentyOpenDoorsGiveTwentyOneRecords) {
     const Cast result = cast(*world);
     ASSERT_EQ(result.count, 21);
     for (std::int32_t k = 0; k < 20; ++k) {
-        EXPECT_EQ(result.hits[k].cellIndex, index(11 + k, 10)) << k;
+        EXPECT_EQ(result.hits[k].cellIndex, cellIndex(11 + k, 10)) << k;
         EXPECT_NEAR(result.hits[k].depth, 0.9f + static_cast<float>(k), 1.0e-5f) << k;
     }
     EXPECT_EQ(result.hits[20].cellIndex, 0);
@@ -135,16 +131,16 @@ TEST(RayCast, TwentyOpenDoorsGiveTwentyOneRecords) {
 
 TEST(RayCast, FirstSightOfAWallRevealsItsLinkedSquare) {
     auto world = test::makeWorld({"#"}, 12, 10);
-    world->cells[index(12, 10)].revealLink = 5000;
+    world->cells[cellIndex(12, 10)].revealLink = 5000;
     cast(*world);
-    EXPECT_EQ(world->cells[index(12, 10)].seen, 1);
+    EXPECT_EQ(world->cells[cellIndex(12, 10)].seen, 1);
     EXPECT_EQ(world->cells[5000].seen, 1);
 }
 
 TEST(RayCast, WallSeenBeforeDoesNotFollowItsLink) {
     auto world = test::makeWorld({"#"}, 12, 10);
-    world->cells[index(12, 10)].revealLink = 5000;
-    world->cells[index(12, 10)].seen = 1;
+    world->cells[cellIndex(12, 10)].revealLink = 5000;
+    world->cells[cellIndex(12, 10)].seen = 1;
     cast(*world);
     EXPECT_EQ(world->cells[5000].seen, 0);
 }
@@ -156,9 +152,9 @@ TEST(RayCast, LevelLinksFillAThickWall) {
     ray.origin = Vec2{10.5f, 11.5f};
     ray.end = Vec2{30.5f, 11.5f};
     cast(*world, ray);
-    EXPECT_EQ(world->cells[index(12, 11)].seen, 1);
-    EXPECT_EQ(world->cells[index(13, 11)].seen, 1);
-    EXPECT_EQ(world->cells[index(12, 10)].seen, 0);
+    EXPECT_EQ(world->cells[cellIndex(12, 11)].seen, 1);
+    EXPECT_EQ(world->cells[cellIndex(13, 11)].seen, 1);
+    EXPECT_EQ(world->cells[cellIndex(12, 10)].seen, 0);
 }
 
 TEST(RayCast, EqualDistancesGoToTheSquareProbedFirst) {
@@ -170,15 +166,15 @@ TEST(RayCast, EqualDistancesGoToTheSquareProbedFirst) {
     };
     // Each ray runs exactly along a grid line, meeting two squares' faces at one point.
     const std::vector<Case> cases = {
-        {"lower row", {{10.5f, 10.0f}, {30.5f, 10.0f}, {1.0f, 0.0f}}, index(12, 9), 1.0f},
-        {"lower column", {{10.0f, 10.5f}, {10.0f, 30.5f}, {0.0f, 1.0f}}, index(9, 12), 0.0f},
+        {"lower row", {{10.5f, 10.0f}, {30.5f, 10.0f}, {1.0f, 0.0f}}, cellIndex(12, 9), 1.0f},
+        {"lower column", {{10.0f, 10.5f}, {10.0f, 30.5f}, {0.0f, 1.0f}}, cellIndex(9, 12), 0.0f},
     };
     for (const Case& c : cases) {
         auto world = test::makeWorld({"##.", "##.", "##."}, 12, 9);
-        world->cells[index(9, 12)] = world->cells[index(12, 9)];
-        world->cells[index(10, 12)] = world->cells[index(12, 9)];
-        world->codeGrid[index(9, 12)] = world->codeGrid[index(12, 9)];
-        world->codeGrid[index(10, 12)] = world->codeGrid[index(12, 9)];
+        world->cells[cellIndex(9, 12)] = world->cells[cellIndex(12, 9)];
+        world->cells[cellIndex(10, 12)] = world->cells[cellIndex(12, 9)];
+        world->codeGrid[cellIndex(9, 12)] = world->codeGrid[cellIndex(12, 9)];
+        world->codeGrid[cellIndex(10, 12)] = world->codeGrid[cellIndex(12, 9)];
         const Cast result = cast(*world, c.ray);
         ASSERT_EQ(result.count, 1) << c.name;
         EXPECT_EQ(result.hits[0].cellIndex, c.winner) << c.name;

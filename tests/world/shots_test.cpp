@@ -8,10 +8,6 @@
 namespace failsafe {
 namespace {
 
-constexpr std::int32_t index(std::int32_t x, std::int32_t y) {
-    return y * kGridSize + x;
-}
-
 constexpr Vec2 kOrigin{10.5f, 10.5f};
 constexpr Vec2 kEnd{30.5f, 10.5f};
 constexpr float kDamage = 27.0f;
@@ -77,7 +73,7 @@ TEST(Shots, PassesDoorsThatAreNotFullyClosed) {
     for (const Case c :
          {Case{200.0f, 73.0f}, Case{254.98f, 73.0f}, Case{254.99f, 100.0f}, Case{255.0f, 100.0f}}) {
         auto world = makeRange("...|.....#");
-        world->cells[index(13, 10)].doorClosure = c.closure;
+        world->cells[cellIndex(13, 10)].doorClosure = c.closure;
         place(*world, 1, 15.5f);
         world->fireShot(kOrigin, kEnd, kDamage);
         EXPECT_FLOAT_EQ(world->actors[1]->health, c.expectedHealth) << c.closure;
@@ -88,7 +84,7 @@ TEST(Shots, WallProbedBesideAPassedDoorStillStopsTheShot) {
     // From inside the door's square the first block holds the door and the wall
     // behind it; only the door is kept out of the next steps' probes.
     auto world = makeRange(".|#");
-    world->cells[index(11, 10)].doorClosure = 100.0f;
+    world->cells[cellIndex(11, 10)].doorClosure = 100.0f;
     place(*world, 1, 14.5f);
     world->actors[0]->position = Vec2{11.05f, 10.5f};
     world->fireShot(Vec2{11.05f, 10.5f}, Vec2{31.05f, 10.5f}, kDamage);
