@@ -21,31 +21,39 @@ void FlipChain::setPalette(const PaletteEntry* newEntries) {
     }
 }
 
-void FlipChain::captureRgb(std::uint8_t* rgb) const {
+template <typename Write> void FlipChain::forEachShownPixel(Write write) const {
     const std::uint8_t* image = frontPixels();
     for (std::int32_t y = 0; y < kScreenHeight; ++y) {
         for (std::int32_t x = 0; x < kScreenWidth; ++x) {
-            const PaletteEntry& colour = entries[image[y * rowPitch + x]];
-            std::uint8_t* out = rgb + (y * kScreenWidth + x) * 3;
-            out[0] = colour.red;
-            out[1] = colour.green;
-            out[2] = colour.blue;
+            write(y * kScreenWidth + x, entries[image[y * rowPitch + x]]);
         }
     }
 }
 
+void FlipChain::captureRgb(std::uint8_t* rgb) const {
+    forEachShownPixel([rgb](std::int32_t n, const PaletteEntry& colour) {
+        std::uint8_t* out = rgb + n * 3;
+        out[0] = colour.red;
+        out[1] = colour.green;
+        out[2] = colour.blue;
+    });
+}
+
 void FlipChain::convertToArgb(std::uint32_t* argb) const {
-    std::array<std::uint32_t, kPaletteSize> words{};
-    for (std::int32_t i = 0; i < kPaletteSize; ++i) {
-        words[i] = 0xFF000000u | (std::uint32_t{entries[i].red} << 16) |
-                   (std::uint32_t{entries[i].green} << 8) | entries[i].blue;
-    }
-    const std::uint8_t* image = frontPixels();
-    for (std::int32_t y = 0; y < kScreenHeight; ++y) {
-        for (std::int32_t x = 0; x < kScreenWidth; ++x) {
-            argb[y * kScreenWidth + x] = words[image[y * rowPitch + x]];
-        }
-    }
+    forEachShownPixel([argb](std::int32_t n, const PaletteEntry& colour) {
+        argb[n] = 0xFF000000u | (std::uint32_t{colour.red} << 16) | (std::uint32_t{colour.green} << 8) |
+                  colour.blue;
+    });
+}
+
+void FlipChain::convertToRgba(std::uint8_t* rgba) const {
+    forEachShownPixel([rgba](std::int32_t n, const PaletteEntry& colour) {
+        std::uint8_t* out = rgba + n * 4;
+        out[0] = colour.red;
+        out[1] = colour.green;
+        out[2] = colour.blue;
+        out[3] = 0xFF;
+    });
 }
 
 } // namespace failsafe

@@ -29,8 +29,14 @@ public:
     void captureRgb(std::uint8_t* rgb) const;
     // The same, as 0xAARRGGBB words for a 32-bit texture.
     void convertToArgb(std::uint32_t* argb) const;
+    // The same, as red, green, blue, 255 bytes for a browser's canvas.
+    void convertToRgba(std::uint8_t* rgba) const;
 
 private:
+    // Calls write(n, entry) for the n-th visible pixel in reading order, with the
+    // palette entry it shows.
+    template <typename Write> void forEachShownPixel(Write write) const;
+
     std::int32_t rowPitch;
     std::array<std::vector<std::uint8_t>, 2> images;
     std::int32_t front = 0;

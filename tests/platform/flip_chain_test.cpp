@@ -86,6 +86,19 @@ TEST(FlipChain, CaptureAndTextureConversionGoThroughThePaletteInForce) {
     EXPECT_EQ(argb[0], 0xFF03FC01u);
     EXPECT_EQ(argb[kScreenWidth - 1], 0xFFC83701u);
     EXPECT_EQ(argb[static_cast<std::size_t>(kScreenHeight - 1) * kScreenWidth], 0xFFFF0001u);
+
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(kScreenWidth) * kScreenHeight * 4);
+    chain.convertToRgba(rgba.data());
+    const std::size_t rgbaTopRight = (kScreenWidth - 1) * 4;
+    const std::size_t rgbaBottomLeft = static_cast<std::size_t>(kScreenHeight - 1) * kScreenWidth * 4;
+    EXPECT_EQ((std::array<std::uint8_t, 4>{rgba[0], rgba[1], rgba[2], rgba[3]}),
+              (std::array<std::uint8_t, 4>{3, 252, 1, 255}));
+    EXPECT_EQ((std::array<std::uint8_t, 4>{rgba[rgbaTopRight], rgba[rgbaTopRight + 1], rgba[rgbaTopRight + 2],
+                                           rgba[rgbaTopRight + 3]}),
+              (std::array<std::uint8_t, 4>{200, 55, 1, 255}));
+    EXPECT_EQ((std::array<std::uint8_t, 4>{rgba[rgbaBottomLeft], rgba[rgbaBottomLeft + 1],
+                                           rgba[rgbaBottomLeft + 2], rgba[rgbaBottomLeft + 3]}),
+              (std::array<std::uint8_t, 4>{255, 0, 1, 255}));
 }
 
 TEST(FlipChain, RowsWiderThanTheScreenKeepTheirPaddingAndDoNotShowIt) {
