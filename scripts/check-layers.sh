@@ -4,7 +4,8 @@
 #   src/render, src/display, src/pda  include nothing of shell;
 #   src/platform                   includes nothing of the game above it;
 # and when a file other than the SDL backend (src/platform/sdl_*) and the entry
-# (src/main.cpp) includes SDL. Usage: scripts/check-layers.sh [REPOSITORY]
+# (src/main.cpp) includes SDL, or one other than the browser backend
+# (src/platform/web_*) and its entry (src/web_main.cpp) includes emscripten. Usage: scripts/check-layers.sh [REPOSITORY]
 set -uo pipefail
 cd "${1:-$(dirname "$0")/..}" || exit 2
 
@@ -32,9 +33,11 @@ forbid src/platform 'world/|render/|display/|pda/|shell/' "the platform sees not
 for folder in src tools tests bench fuzz; do
     [ -d "$folder" ] && forbid "$folder" 'SDL' "only the SDL backend and the entry see SDL" \
         '^src/platform/sdl_[^:]*:|^src/main\.cpp:'
+    [ -d "$folder" ] && forbid "$folder" 'emscripten' "only the browser backend and its entry see emscripten" \
+        '^src/platform/web_[^:]*:|^src/web_main\.cpp:'
 done
 
 if [ "$failures" -gt 0 ]; then
     exit 1
 fi
-echo "layer check: no upward include, SDL only in the SDL backend and the entry"
+echo "layer check: no upward include, SDL and emscripten only in their backends and entries"

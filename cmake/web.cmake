@@ -1,0 +1,57 @@
+# The browser build, configured with emcmake: the page (failsafe.html with its .js,
+# .wasm and .data), the same page in one file that opens from disk
+# (failsafe-single.html), a page built without data that shows the start-up
+# failure (nodata/failsafe.html), and the headless runner for Node
+# (failsafe-replay.js). No SDL, libpng, GoogleTest or data generator: emscripten's
+# ports of those download themselves, and the runner writes its PNGs itself.
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+set(FAILSAFE_WEB_PAGE ${CMAKE_SOURCE_DIR}/web/failsafe.html)
+set(FAILSAFE_WEB_LINK_OPTIONS -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1)
+
+add_library(failsafe_web OBJECT src/web_main.cpp src/platform/web_platform.cpp)
+target_link_libraries(failsafe_web PUBLIC failsafe_shell)
+
+# failsafe_web_page(TARGET FOLDER [link options...]): FOLDER/failsafe.js and the page.
+function(failsafe_web_page target folder)
+  add_executable(${target} $<TARGET_OBJECTS:failsafe_web>)
+  target_link_libraries(${target} PRIVATE failsafe_web)
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME failsafe SUFFIX .js
+                                             RUNTIME_OUTPUT_DIRECTORY ${folder})
+  target_link_options(${target} PRIVATE ${FAILSAFE_WEB_LINK_OPTIONS} ${ARGN})
+  add_custom_command(OUTPUT ${folder}/failsafe.html
+    COMMAND ${CMAKE_COMMAND} -E copy ${FAILSAFE_WEB_PAGE} ${folder}/failsafe.html
+    DEPENDS ${FAILSAFE_WEB_PAGE})
+  add_custom_target(${target}-page ALL DEPENDS ${folder}/failsafe.html)
+endfunction()
+
+# The browser build plays no sound, so the sound files stay out of its data.
+set(FAILSAFE_WEB_DATA ${CMAKE_SOURCE_DIR}/data@/data --exclude-file ${CMAKE_SOURCE_DIR}/data/sounds)
+failsafe_web_page(failsafe ${CMAKE_BINARY_DIR} --preload-file ${FAILSAFE_WEB_DATA})
+failsafe_web_page(failsafe-nodata ${CMAKE_BINARY_DIR}/nodata)
+
+# The single file: wasm and data inside the script, the script inside the page, so
+# that a file:// page needs no second request, which browsers refuse there.
+add_executable(failsafe-single-script $<TARGET_OBJECTS:failsafe_web>)
+target_link_libraries(failsafe-single-script PRIVATE failsafe_web)
+set_target_properties(failsafe-single-script PROPERTIES OUTPUT_NAME failsafe-single SUFFIX .js
+                                                        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/single)
+target_link_options(failsafe-single-script PRIVATE ${FAILSAFE_WEB_LINK_OPTIONS} -sSINGLE_FILE=1
+                    --embed-file ${FAILSAFE_WEB_DATA})
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/failsafe-single.html
+  COMMAND ${CMAKE_COMMAND} -DPAGE=${FAILSAFE_WEB_PAGE} -DSCRIPT=${CMAKE_BINARY_DIR}/single/failsafe-single.js
+          -DOUT=${CMAKE_BINARY_DIR}/failsafe-single.html -P ${CMAKE_SOURCE_DIR}/cmake/inline_script.cmake
+  DEPENDS failsafe-single-script ${FAILSAFE_WEB_PAGE} ${CMAKE_SOURCE_DIR}/cmake/inline_script.cmake
+  COMMENT "Writing failsafe-single.html")
+add_custom_target(failsafe-single ALL DEPENDS ${CMAKE_BINARY_DIR}/failsafe-single.html)
+
+# The headless runner under Node, on the real file system, for comparing its state
+# lines and screenshots with the native runner's. Compiled synchronously: Node 20's
+# fetch cannot read the .wasm from a file path, which the asynchronous start tries.
+add_library(failsafe_png STATIC tools/common/png_writer_stored.cpp)
+target_include_directories(failsafe_png PUBLIC tools)
+add_library(failsafe_replay_lib STATIC tools/replay/replay_script.cpp tools/replay/soak.cpp)
+target_link_libraries(failsafe_replay_lib PUBLIC failsafe_shell failsafe_headless failsafe_png)
+add_executable(failsafe-replay tools/replay/main.cpp)
+target_link_libraries(failsafe-replay PRIVATE failsafe_replay_lib)
+target_link_options(failsafe-replay PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0
+                    -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1)

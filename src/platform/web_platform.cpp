@@ -1,0 +1,284 @@
+#include "platform/web_platform.h"
+
+#include "platform/game_keys.h"
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+namespace failsafe {
+
+namespace {
+
+constexpr const char* kCanvas = "#canvas";
+// performance.now() counts milliseconds with a fraction; the counter counts
+// microseconds, finer than any browser reports.
+constexpr std::int64_t kCounterFrequency = 1'000'000;
+constexpr double kCounterTicksPerMillisecond = 1000.0;
+
+// The physical keys, by the code of their key events, in the order of kGameKeys;
+// codes place them as on a US keyboard whatever the layout, and both Enter keys
+// count as Enter.
+constexpr std::array<std::array<const char*, 2>, kGameKeyCount> kKeyCodes{{
+    {"KeyW", nullptr},
+    {"KeyA", nullptr},
+    {"KeyS", nullptr},
+    {"KeyD", nullptr},
+    {"Space", nullptr},
+    {"Enter", "NumpadEnter"},
+    {"Escape", nullptr},
+    {"F12", nullptr},
+    {"ArrowUp", nullptr},
+    {"ArrowDown", nullptr},
+    {"ArrowLeft", nullptr},
+    {"ArrowRight", nullptr},
+}};
+
+// The game's virtual-key code for an event's code; 0 for a key the game does not use.
+std::int32_t virtualKeyFor(const char* code) {
+    for (std::int32_t key = 0; key < kGameKeyCount; ++key) {
+        for (const char* candidate : kKeyCodes[key]) {
+            if (candidate != nullptr && std::strcmp(candidate, code) == 0) {
+                return kGameKeys[key].virtualKey;
+            }
+        }
+    }
+    return 0;
+}
+
+WebPlatform& platformOf(void* userData) {
+    return *static_cast<WebPlatform*>(userData);
+}
+
+// The page's hooks, in its script (web/failsafe.html): each one is optional, so
+// that the game runs on a page that lacks it.
+EM_JS(int, pageOpenDisplay, (), { return Module.failsafeOpenDisplay ? Module.failsafeOpenDisplay() : 0; });
+EM_JS(void, pageCloseDisplay, (), {
+    if (Module.failsafeCloseDisplay) {
+        Module.failsafeCloseDisplay();
+    }
+});
+EM_JS(void, pageDraw, (const std::uint8_t* rgba, int width, int height), {
+    if (Module.failsafeDraw) {
+        Module.failsafeDraw(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+    }
+});
+EM_JS(void, pageShowCursor, (int visible), {
+    if (Module.failsafeShowCursor) {
+        Module.failsafeShowCursor(visible != 0);
+    }
+});
+EM_JS(void, pageShowMessage, (const char* text, const char* caption), {
+    if (Module.failsafeShowMessage) {
+        Module.failsafeShowMessage(UTF8ToString(text), UTF8ToString(caption));
+    }
+});
+
+EM_BOOL handleKey(int eventType, const EmscriptenKeyboardEvent* event, void* userData) {
+    const bool ours = virtualKeyFor(event->code) != 0;
+    platformOf(userData).onKey(event->code, eventType == EMSCRIPTEN_EVENT_KEYDOWN);
+    // The game's keys do nothing else: Space does not scroll, F12 opens no tools.
+    return ours ? EM_TRUE : EM_FALSE;
+}
+
+EM_BOOL handleMouseMove(int, const EmscriptenMouseEvent* event, void* userData) {
+    platformOf(userData).onMouseMove(static_cast<std::int32_t>(event->movementX));
+    return EM_FALSE;
+}
+
+EM_BOOL handleMouseButton(int eventType, const EmscriptenMouseEvent* event, void* userData) {
+    platformOf(userData).onMouseButton(event->button, eventType == EMSCRIPTEN_EVENT_MOUSEDOWN);
+    return EM_FALSE;
+}
+
+EM_BOOL handlePointerLock(int, const EmscriptenPointerlockChangeEvent* event, void* userData) {
+    platformOf(userData).onPointerLock(event->isActive != 0);
+    return EM_FALSE;
+}
+
+EM_BOOL handleBlur(int, const EmscriptenFocusEvent*, void* userData) {
+    platformOf(userData).onFocusLost();
+    return EM_FALSE;
+}
+
+} // namespace
+
+WebPlatform::WebPlatform() : rgbaPixels(static_cast<std::size_t>(kScreenWidth) * kScreenHeight * 4, 0) {}
+
+WebPlatform::~WebPlatform() {
+    closeDisplay();
+}
+
+void WebPlatform::listen() {
+    const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
+    const char* document = EMSCRIPTEN_EVENT_TARGET_DOCUMENT;
+    emscripten_set_keydown_callback(window, this, EM_TRUE, handleKey);
+    emscripten_set_keyup_callback(window, this, EM_TRUE, handleKey);
+    emscripten_set_mousemove_callback(document, this, EM_TRUE, handleMouseMove);
+    emscripten_set_mousedown_callback(document, this, EM_TRUE, handleMouseButton);
+    emscripten_set_mouseup_callback(document, this, EM_TRUE, handleMouseButton);
+    emscripten_set_pointerlockchange_callback(document, this, EM_TRUE, handlePointerLock);
+    emscripten_set_blur_callback(window, this, EM_TRUE, handleBlur);
+    listening = true;
+}
+
+void WebPlatform::stopListening() {
+    const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
+    const char* document = EMSCRIPTEN_EVENT_TARGET_DOCUMENT;
+    emscripten_set_keydown_callback(window, nullptr, EM_TRUE, nullptr);
+    emscripten_set_keyup_callback(window, nullptr, EM_TRUE, nullptr);
+    emscripten_set_mousemove_callback(document, nullptr, EM_TRUE, nullptr);
+    emscripten_set_mousedown_callback(document, nullptr, EM_TRUE, nullptr);
+    emscripten_set_mouseup_callback(document, nullptr, EM_TRUE, nullptr);
+    emscripten_set_pointerlockchange_callback(document, nullptr, EM_TRUE, nullptr);
+    emscripten_set_blur_callback(window, nullptr, EM_TRUE, nullptr);
+    listening = false;
+}
+
+void WebPlatform::onKey(const char* code, bool down) {
+    const std::int32_t virtualKey = virtualKeyFor(code);
+    if (virtualKey == 0) {
+        return;
+    }
+    heldKeys[virtualKey] = down;
+    if (down) {
+        pendingTaps[virtualKey] = true;
+    }
+}
+
+void WebPlatform::onMouseMove(std::int32_t movementX) {
+    // Like a foreground-only device: nothing comes through while the mouse is not ours.
+    if (pointerLocked) {
+        pendingMotion += movementX;
+    }
+}
+
+void WebPlatform::onMouseButton(std::int32_t button, bool down) {
+    if (button != 0) {
+        return;
+    }
+    if (!pointerLocked) {
+        // The click that takes the mouse does not fire; browsers grant the lock
+        // only from inside a user's click.
+        if (down && displayOpen) {
+            emscripten_request_pointerlock(kCanvas, EM_FALSE);
+        }
+        return;
+    }
+    firstButton = down;
+}
+
+void WebPlatform::onPointerLock(bool locked) {
+    const bool lost = pointerLocked && !locked;
+    pointerLocked = locked;
+    if (!lost) {
+        return;
+    }
+    firstButton = false;
+    // The browser keeps Escape to itself while the mouse is locked: it releases the
+    // lock instead. That is the player pressing Escape, so the PDA still comes up;
+    // should the key event arrive as well, the second press falls in the PDA's
+    // opening, which ignores Escape.
+    if (displayOpen) {
+        pendingTaps[VkEscape] = true;
+    }
+}
+
+void WebPlatform::onFocusLost() {
+    // No key-up arrives for keys released elsewhere.
+    heldKeys.fill(false);
+    firstButton = false;
+}
+
+bool WebPlatform::keyDown(std::int32_t virtualKey) {
+    if (virtualKey < 0 || virtualKey >= static_cast<std::int32_t>(heldKeys.size())) {
+        return false;
+    }
+    return heldKeys[virtualKey] || tappedKeys[virtualKey];
+}
+
+MouseReading WebPlatform::readMouse() {
+    MouseReading reading{};
+    reading.motionX = pendingMotion;
+    reading.firstButton = firstButton;
+    pendingMotion = 0;
+    return reading;
+}
+
+std::int64_t WebPlatform::counterFrequency() {
+    return kCounterFrequency;
+}
+
+std::int64_t WebPlatform::counterValue() {
+    return static_cast<std::int64_t>(emscripten_get_now() * kCounterTicksPerMillisecond);
+}
+
+bool WebPlatform::openDisplay() {
+    if (pageOpenDisplay() == 0) {
+        std::fprintf(stderr, "cannot open the display: the page has no canvas %s\n", kCanvas);
+        return false;
+    }
+    if (!listening) {
+        listen();
+    }
+    displayOpen = true;
+    frontStale = true;
+    return true;
+}
+
+void WebPlatform::closeDisplay() {
+    if (!displayOpen) {
+        return;
+    }
+    displayOpen = false;
+    if (pointerLocked) {
+        emscripten_exit_pointerlock();
+    }
+    stopListening();
+    heldKeys.fill(false);
+    tappedKeys.fill(false);
+    pendingTaps.fill(false);
+    pageCloseDisplay();
+}
+
+void WebPlatform::flip() {
+    chain.flip();
+    frontStale = true;
+}
+
+void WebPlatform::setPalette(const PaletteEntry* entries) {
+    chain.setPalette(entries);
+    frontStale = true;
+}
+
+void WebPlatform::showCursor(bool visible) {
+    pageShowCursor(visible ? 1 : 0);
+}
+
+void WebPlatform::showMessage(const char* text, const char* caption) {
+    std::fprintf(stderr, "%s: %s\n", caption, text);
+    if (pointerLocked) {
+        emscripten_exit_pointerlock();
+    }
+    // A page cannot block: the message stays on it instead.
+    pageShowMessage(text, caption);
+}
+
+void WebPlatform::drainEvents() {
+    // The browser has delivered its events between animation frames already.
+    tappedKeys = pendingTaps;
+    pendingTaps.fill(false);
+}
+
+void WebPlatform::presentIfChanged() {
+    if (!displayOpen || !frontStale) {
+        return;
+    }
+    chain.convertToRgba(rgbaPixels.data());
+    pageDraw(rgbaPixels.data(), kScreenWidth, kScreenHeight);
+    frontStale = false;
+}
+
+} // namespace failsafe

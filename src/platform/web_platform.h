@@ -1,0 +1,74 @@
+#pragma once
+
+#include "platform/flip_chain.h"
+#include "platform/platform.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace failsafe {
+
+// The game's machine in a web browser, on emscripten's html5 API. Keys come from
+// the page's key events by their physical code, the mouse through pointer lock,
+// which the browser grants only on a click. The visible image goes through the
+// palette into the page's 320 x 240 canvas once per animation frame; the page
+// scales it by a whole factor.
+class WebPlatform final : public Platform {
+public:
+    WebPlatform();
+    ~WebPlatform() override;
+    WebPlatform(const WebPlatform&) = delete;
+    WebPlatform& operator=(const WebPlatform&) = delete;
+
+    // Draws the visible picture into the canvas when a flip or a palette change has
+    // altered it; the browser shows the canvas when the animation frame ends.
+    void presentIfChanged();
+
+    bool keyDown(std::int32_t virtualKey) override;
+    MouseReading readMouse() override;
+    std::int64_t counterFrequency() override;
+    std::int64_t counterValue() override;
+    bool openDisplay() override;
+    void closeDisplay() override;
+    LockedSurface lockBackBuffer() override { return chain.lockBack(); }
+    void unlockBackBuffer() override {}
+    void flip() override;
+    void setPalette(const PaletteEntry* entries) override;
+    void showCursor(bool visible) override;
+    // The browser lets go of the mouse on Escape anyway, and takes it back only on a
+    // click; so the lock stays while the PDA is up, and closing it needs no click.
+    void setMouseInUse(bool) override {}
+    // The browser build has no sound.
+    void playSound(SoundEffect, float, float) override {}
+    void showMessage(const char* text, const char* caption) override;
+    void drainEvents() override;
+
+    // The page's events, from emscripten's callbacks.
+    void onKey(const char* code, bool down);
+    void onMouseMove(std::int32_t movementX);
+    void onMouseButton(std::int32_t button, bool down);
+    void onPointerLock(bool locked);
+    void onFocusLost();
+
+private:
+    void listen();
+    void stopListening();
+
+    // Held keys follow the events; a key pressed since the last drain reads as
+    // down for the frame after it even when it is already up again.
+    std::array<bool, 256> heldKeys{};
+    std::array<bool, 256> tappedKeys{};
+    std::array<bool, 256> pendingTaps{};
+
+    FlipChain chain;
+    std::vector<std::uint8_t> rgbaPixels;
+    std::int32_t pendingMotion = 0;
+    bool firstButton = false;
+    bool pointerLocked = false;
+    bool listening = false;
+    bool displayOpen = false;
+    bool frontStale = false;
+};
+
+} // namespace failsafe
