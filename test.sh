@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the unit and replay tests, the same suite
-# under AddressSanitizer and UndefinedBehaviorSanitizer, the fuzzed loaders, and the
-# game in a real X window. Exits non-zero on the first failure.
+# under AddressSanitizer and UndefinedBehaviorSanitizer, the fuzzed loaders, the
+# game in a real X window, and the browser build in headless Chromium. Exits
+# non-zero on the first failure.
 set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
 cd "$FAILSAFE_ROOT"
 
 failsafe_install_packages "${failsafe_test_packages[@]}"
+failsafe_install_npm
 
 echo "== Release build and tests"
 failsafe_build build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON -DFAILSAFE_WERROR=ON
@@ -26,5 +28,9 @@ fi
 if [ -x tests/e2e/run.sh ]; then
     echo "== The game in a real window"
     tests/e2e/run.sh build/bin/failsafe
+fi
+if [ -x tests/web/run.sh ]; then
+    echo "== The game in a web browser"
+    tests/web/run.sh build
 fi
 echo "All tests passed."

@@ -15,7 +15,8 @@ failsafe_play_packages=(
 )
 
 # ./test.sh adds the tools' and tests' libraries, clang for the fuzzers, the X server
-# and picture tools of the window test, and the validators of the packaging test.
+# and picture tools of the window test, the validators of the packaging test, and
+# emscripten and Chromium for the browser build and its test.
 failsafe_test_packages=(
     "${failsafe_play_packages[@]}"
     libpng-dev libgtest-dev libgmock-dev libbenchmark-dev
@@ -23,6 +24,7 @@ failsafe_test_packages=(
     # xfonts-base: without the X server's fonts SDL cannot draw the failure box.
     xvfb xfonts-base x11-utils xdotool imagemagick python3-xlib
     desktop-file-utils appstream groff-base
+    emscripten chromium
 )
 
 # failsafe_install_packages PACKAGE...: installs those of them that are missing.
@@ -44,6 +46,13 @@ failsafe_install_packages() {
     fi
     "${sudo[@]}" apt-get update -qq
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# The browser test's npm, from Debian unless the machine's Node.js brought its own.
+failsafe_install_npm() {
+    if ! command -v npm >/dev/null 2>&1; then
+        failsafe_install_packages npm
+    fi
 }
 
 failsafe_jobs() {

@@ -1,0 +1,49 @@
+// Starts the machine's own Chromium headless through puppeteer-core, which
+// downloads no browser of its own. FAILSAFE_CHROMIUM names another binary.
+"use strict";
+const fs = require("node:fs");
+const os = require("node:os");
+const path = require("node:path");
+const puppeteer = require("puppeteer-core");
+
+function findChromium() {
+  const candidates = [process.env.FAILSAFE_CHROMIUM, "/usr/lib/chromium/chromium"];
+  for (const folder of (process.env.PATH || "").split(path.delimiter)) {
+    candidates.push(path.join(folder, "chromium"));
+  }
+  return candidates.find((file) => file && fs.existsSync(file));
+}
+
+async function launchBrowser() {
+  const executablePath = findChromium();
+  if (!executablePath) {
+    throw new Error("no chromium found: install Debian's chromium or set FAILSAFE_CHROMIUM");
+  }
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "failsafe-chromium-"));
+  const args = [
+    "--disable-gpu",
+    "--disable-quic",
+    "--no-first-run",
+    // This machine reaches no network: without these Chromium keeps trying.
+    "--disable-background-networking",
+    "--disable-component-update",
+    "--disable-sync",
+    `--user-data-dir=${profile}`,
+  ];
+  // Chromium's sandbox refuses to start as root; nobody else needs it turned off.
+  if (process.getuid?.() === 0) {
+    args.push("--no-sandbox");
+  }
+  const browser = await puppeteer.launch({ executablePath, headless: true, args, defaultViewport: null });
+  // { browser, close() }: close ends the browser, then removes its profile, which
+  // it may still be writing to while it shuts down.
+  return {
+    browser,
+    close: async () => {
+      await browser.close();
+      fs.rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+    },
+  };
+}
+
+module.exports = { launchBrowser };

@@ -1,0 +1,274 @@
+// The game's pages in a real headless Chromium: the served page played from the
+// first picture through walking, turning and the PDA to F12; the single-file page
+// opened from disk; and a page built without data, which must say why it stopped.
+//
+// FAILSAFE_WEB_BUILD names the browser build (default build-web); the canvas
+// screenshots, and page.png of the whole page before the first click, land in
+// FAILSAFE_WEB_SHOTS (default FAILSAFE_WEB_BUILD/test-shots).
+"use strict";
+const assert = require("node:assert/strict");
+const fs = require("node:fs");
+const path = require("node:path");
+const { after, before, describe, it } = require("node:test");
+const { launchBrowser } = require("./browser");
+const { decodePng } = require("./png");
+const { serveFolder } = require("./server");
+
+const kRoot = path.resolve(__dirname, "../..");
+const kBuild = path.resolve(kRoot, process.env.FAILSAFE_WEB_BUILD || "build-web");
+const kShots = path.resolve(process.env.FAILSAFE_WEB_SHOTS || path.join(kBuild, "test-shots"));
+const kViewport = { width: 1024, height: 768 }; // the canvas at 3 times its size
+const kPdaBorder = [130, 140, 190];
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+async function openPage(chromium, url) {
+  const page = await chromium.browser.newPage();
+  await page.setViewport(kViewport);
+  const problems = [];
+  page.on("console", (message) => {
+    if (message.type() === "error") {
+      problems.push(message.text());
+    }
+  });
+  page.on("pageerror", (error) => problems.push(String(error)));
+  await page.goto(url, { waitUntil: "load" });
+  return { page, problems };
+}
+
+// The canvas as shown on the page, saved for a person to look at.
+async function canvasShot(page, name) {
+  const canvas = await page.$("#canvas");
+  const bytes = Buffer.from(await canvas.screenshot());
+  fs.mkdirSync(kShots, { recursive: true });
+  fs.writeFileSync(path.join(kShots, `${name}.png`), bytes);
+  return decodePng(bytes);
+}
+
+function distinctColours(image) {
+  const colours = new Set();
+  for (let i = 0; i < image.rgb.length; i += 3) {
+    colours.add((image.rgb[i] << 16) | (image.rgb[i + 1] << 8) | image.rgb[i + 2]);
+  }
+  return colours.size;
+}
+
+// Mean brightness of the rows between the two fractions of the height.
+function bandBrightness(image, from, to) {
+  let sum = 0;
+  let count = 0;
+  for (let y = Math.floor(image.height * from); y < Math.floor(image.height * to); y++) {
+    for (let x = 0; x < image.width; x++) {
+      const at = (y * image.width + x) * 3;
+      sum += image.rgb[at] + image.rgb[at + 1] + image.rgb[at + 2];
+      count += 3;
+    }
+  }
+  return sum / count;
+}
+
+function differingShare(first, second) {
+  let differing = 0;
+  for (let i = 0; i < first.rgb.length; i += 3) {
+    if (first.rgb.compare(second.rgb, i, i + 3, i, i + 3) !== 0) {
+      differing++;
+    }
+  }
+  return differing / (first.width * first.height);
+}
+
+function showsColour(image, [red, green, blue]) {
+  for (let i = 0; i < image.rgb.length; i += 3) {
+    if (image.rgb[i] === red && image.rgb[i + 1] === green && image.rgb[i + 2] === blue) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Pictures of the game in play, not a blank canvas or a single colour. Once the
+// creatures are on their way one may fill the view, so only that is asked of the
+// later pictures.
+function assertPlaying(image, what) {
+  assert.ok(distinctColours(image) > 40, `${what}: ${distinctColours(image)} colours`);
+  assert.ok(!showsColour(image, kPdaBorder), `${what}: the PDA is not up`);
+}
+
+// The first view: many colours, lit near the viewer above and below and dark
+// toward the horizon, where the PDA or a blank canvas is neither.
+function assertThreeDView(image, what) {
+  assert.ok(distinctColours(image) > 40, `${what}: ${distinctColours(image)} colours`);
+  const ceiling = bandBrightness(image, 0.1, 0.2);
+  const horizon = bandBrightness(image, 0.45, 0.55);
+  const floor = bandBrightness(image, 0.8, 0.9);
+  assert.ok(ceiling > horizon * 1.5 && floor > horizon * 1.5,
+            `${what}: ceiling ${ceiling.toFixed(1)}, horizon ${horizon.toFixed(1)}, floor ${floor.toFixed(1)}`);
+}
+
+async function waitForShot(page, name, accept, timeoutMs) {
+  const until = Date.now() + timeoutMs;
+  for (;;) {
+    const image = await canvasShot(page, name);
+    if (accept(image) || Date.now() > until) {
+      return image;
+    }
+    await sleep(100);
+  }
+}
+
+describe("the served page", () => {
+  let server;
+  let chromium;
+  let page;
+  let problems;
+  let idleChange = 0;
+
+  before(async () => {
+    server = await serveFolder(kBuild);
+    chromium = await launchBrowser();
+    ({ page, problems } = await openPage(chromium, `${server.url}failsafe.html`));
+  });
+
+  after(async () => {
+    await chromium?.close();
+    await server?.close();
+  });
+
+  it("shows the 3-D view within 2 seconds of the start, with no console error", async (t) => {
+    await page.waitForSelector("body[data-first-frame]", { timeout: 2000 });
+    const firstFrameMs = Number(await page.evaluate(() => document.body.dataset.firstFrame));
+    t.diagnostic(`first frame ${firstFrameMs.toFixed(0)} ms after navigation`);
+    assert.ok(firstFrameMs < 2000, `first frame after ${firstFrameMs} ms`);
+    await sleep(300);
+    const first = await canvasShot(page, "1-first");
+    await page.screenshot({ path: path.join(kShots, "page.png") });
+    assertThreeDView(first, "first picture");
+    const box = await (await page.$("#canvas")).boundingBox();
+    assert.deepEqual([box.width, box.height], [960, 720], "scaled by the largest whole factor");
+    assert.deepEqual([box.x, box.y], [32, 24], "centred");
+    assert.match(await page.$eval("#start", (hint) => hint.className + hint.textContent), /Click to play/);
+    assert.ok(await page.$eval("#start", (hint) => getComputedStyle(hint).display !== "none"));
+
+    const framesBefore = await page.evaluate(() => Module.framesDrawn);
+    await sleep(1000);
+    const framesAfter = await page.evaluate(() => Module.framesDrawn);
+    t.diagnostic(`${framesAfter - framesBefore} frames drawn in one second`);
+    idleChange = differingShare(first, await canvasShot(page, "2-idle"));
+    t.diagnostic(`${(idleChange * 100).toFixed(1)}% of the picture changed in a second without input`);
+    assert.deepEqual(problems, []);
+  });
+
+  it("takes the mouse on a click", async () => {
+    await page.mouse.click(kViewport.width / 2, kViewport.height / 2);
+    await page.waitForFunction(() => document.pointerLockElement === document.getElementById("canvas"),
+                               { timeout: 2000 });
+    assert.ok(await page.$eval("#start", (hint) => getComputedStyle(hint).display === "none"), "the hint goes");
+  });
+
+  it("walks while W is held", async () => {
+    const before = await canvasShot(page, "3-before-walk");
+    await page.keyboard.down("KeyW");
+    await sleep(500);
+    await page.keyboard.up("KeyW");
+    await sleep(300);
+    const walked = await canvasShot(page, "4-walked");
+    assertPlaying(walked, "after walking");
+    const change = differingShare(before, walked);
+    assert.ok(change > Math.max(0.2, idleChange * 3), `${(change * 100).toFixed(1)}% changed`);
+  });
+
+  it("turns the view with the mouse", async () => {
+    const before = await canvasShot(page, "5-before-turn");
+    const x = kViewport.width / 2;
+    const y = kViewport.height / 2;
+    for (let step = 1; step <= 10; step++) {
+      await page.mouse.move(x + step * 10, y);
+      await sleep(20);
+    }
+    await sleep(500);
+    const turned = await canvasShot(page, "6-turned");
+    assertPlaying(turned, "after turning");
+    const change = differingShare(before, turned);
+    assert.ok(change > Math.max(0.2, idleChange * 3), `${(change * 100).toFixed(1)}% changed`);
+  });
+
+  it("opens the PDA on Escape and closes it on the next", async (t) => {
+    await page.keyboard.press("Escape");
+    const pda = await waitForShot(page, "7-pda", (image) => showsColour(image, kPdaBorder), 5000);
+    assert.ok(showsColour(pda, kPdaBorder), "the PDA's border colour is on screen");
+    const locked = await page.evaluate(() => document.pointerLockElement !== null);
+    t.diagnostic(`the mouse is ${locked ? "still locked" : "let go"} after Escape`);
+
+    // The PDA takes Escape again once its page has slid fully open, about 1.2 s in.
+    await sleep(1500);
+    await page.keyboard.press("Escape");
+    const back = await waitForShot(page, "8-pda-closed", (image) => !showsColour(image, kPdaBorder), 5000);
+    assert.ok(!showsColour(back, kPdaBorder), "the PDA is gone");
+    await sleep(600);
+    assertPlaying(await canvasShot(page, "9-back"), "after the PDA");
+    assert.deepEqual(problems, []);
+  });
+
+  it("takes the browser's own release of the mouse, its use of Escape, as Escape", async () => {
+    // Chromium lets go of a locked mouse on a real Escape and keeps the key event;
+    // headless, the test's Escape reaches the page instead, so the page lets go here.
+    await page.evaluate(() => document.exitPointerLock());
+    const pda = await waitForShot(page, "10-pda-on-release", (image) => showsColour(image, kPdaBorder), 5000);
+    assert.ok(showsColour(pda, kPdaBorder), "the PDA's border colour is on screen");
+    assert.ok(await page.$eval("#start", (hint) => getComputedStyle(hint).display !== "none"), "the hint is back");
+
+    await sleep(1500);
+    await page.keyboard.press("Escape");
+    await waitForShot(page, "11-pda-closed-again", (image) => !showsColour(image, kPdaBorder), 5000);
+    await page.mouse.click(kViewport.width / 2, kViewport.height / 2);
+    await page.waitForFunction(() => document.pointerLockElement !== null, { timeout: 2000 });
+    await sleep(600);
+    assertPlaying(await canvasShot(page, "12-playing-again"), "after the second PDA");
+  });
+
+  it("ends on F12 and offers to start again", async () => {
+    await page.keyboard.press("F12");
+    await page.waitForSelector("body[data-ended]", { timeout: 2000 });
+    await page.screenshot({ path: path.join(kShots, "page-ended.png") });
+    assert.match(await page.$eval("#message", (box) => box.textContent), /The game has ended/);
+    assert.ok(await page.$eval("#restart", (button) => getComputedStyle(button).display !== "none"));
+    assert.ok(await page.$eval("#canvas", (canvas) => getComputedStyle(canvas).display === "none"));
+    assert.equal(await page.evaluate(() => document.pointerLockElement), null, "the mouse is let go");
+    assert.deepEqual(problems, []);
+  });
+});
+
+describe("the single-file page", () => {
+  it("shows the first picture when opened from disk", async () => {
+    const chromium = await launchBrowser();
+    try {
+      const file = path.join(kBuild, "failsafe-single.html");
+      const { page, problems } = await openPage(chromium, `file://${file}`);
+      await page.waitForSelector("body[data-first-frame]", { timeout: 5000 });
+      await sleep(300);
+      assertThreeDView(await canvasShot(page, "single-first"), "single-file page");
+      assert.deepEqual(problems, []);
+    } finally {
+      await chromium.close();
+    }
+  });
+});
+
+describe("a page built without data", () => {
+  it("says on the page that the game could not start", async () => {
+    const server = await serveFolder(path.join(kBuild, "nodata"));
+    const chromium = await launchBrowser();
+    try {
+      const { page, problems } = await openPage(chromium, `${server.url}failsafe.html`);
+      await page.waitForFunction(() => !document.getElementById("message").classList.contains("hidden"),
+                                 { timeout: 5000 });
+      await page.screenshot({ path: path.join(kShots, "page-nodata.png") });
+      assert.equal(await page.$eval("#message-text", (text) => text.textContent), "Error: Direct Draw failed");
+      assert.ok(await page.$eval("#canvas", (canvas) => getComputedStyle(canvas).display === "none"));
+      assert.deepEqual(problems, []);
+    } finally {
+      await chromium.close();
+      await server.close();
+    }
+  });
+});
