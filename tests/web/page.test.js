@@ -22,18 +22,22 @@ const kPdaBorder = [130, 140, 190];
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// The page, the console errors and page errors it has had (problems), and every
+// console line (lines): the game's stderr arrives as warnings.
 async function openPage(chromium, url) {
   const page = await chromium.browser.newPage();
   await page.setViewport(kViewport);
   const problems = [];
+  const lines = [];
   page.on("console", (message) => {
+    lines.push(message.text());
     if (message.type() === "error") {
       problems.push(message.text());
     }
   });
   page.on("pageerror", (error) => problems.push(String(error)));
   await page.goto(url, { waitUntil: "load" });
-  return { page, problems };
+  return { page, problems, lines };
 }
 
 // The canvas as shown on the page, saved for a person to look at.
@@ -259,11 +263,13 @@ describe("a page built without data", () => {
     const server = await serveFolder(path.join(kBuild, "nodata"));
     const chromium = await launchBrowser();
     try {
-      const { page, problems } = await openPage(chromium, `${server.url}failsafe.html`);
+      const { page, problems, lines } = await openPage(chromium, `${server.url}failsafe.html`);
       await page.waitForFunction(() => !document.getElementById("message").classList.contains("hidden"),
                                  { timeout: 5000 });
       await page.screenshot({ path: path.join(kShots, "page-nodata.png") });
       assert.equal(await page.$eval("#message-text", (text) => text.textContent), "Error: Direct Draw failed");
+      // The desktop game's lines on stderr, word for word.
+      assert.deepEqual(lines, ["cannot open data/map2.raw: No such file or directory", "Error: Direct Draw failed"]);
       assert.ok(await page.$eval("#canvas", (canvas) => getComputedStyle(canvas).display === "none"));
       assert.deepEqual(problems, []);
     } finally {
