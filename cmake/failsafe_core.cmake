@@ -34,4 +34,5 @@ add_library(failsafe_headless STATIC ${FAILSAFE_SOURCE_DIR}/platform/headless_pl
 target_link_libraries(failsafe_headless PUBLIC failsafe_platform)
 
 set(FAILSAFE_LAYERS failsafe_platform failsafe_world failsafe_render failsafe_shell failsafe_headless)
-set(FAILSAFE_SDL_SOURCES ${FAILSAFE_SOURCE_DIR}/main.cpp ${FAILSAFE_SOURCE_DIR}/platform/sdl_platform.cpp)
+set(FAILSAFE_SDL_SOURCES ${FAILSAFE_SOURCE_DIR}/main.cpp ${FAILSAFE_SOURCE_DIR}/platform/sdl_platform.cpp
+                         ${FAILSAFE_SOURCE_DIR}/platform/sdl_audio.cpp)

@@ -11,7 +11,7 @@ export FAILSAFE_ROOT
 # folder is committed, so the data generator (and libpng) is not among them.
 failsafe_play_packages=(
     build-essential cmake pkg-config
-    libsdl2-dev
+    libsdl2-dev libsdl2-mixer-dev
 )
 
 # ./test.sh adds the tools' and tests' libraries, clang for the fuzzers, the X server

@@ -53,6 +53,9 @@ void applyCommandLine(const failsafe::CommandLine& line, failsafe::Settings& set
     if (line.scale > 0) {
         settings.scale = line.scale;
     }
+    if (line.noSound) {
+        settings.soundVolume = 0;
+    }
 }
 
 } // namespace
@@ -80,6 +83,7 @@ int main(int argc, char** argv) {
 
     const failsafe::DataFolder data = chosenDataFolder(line);
     failsafe::SdlPlatform platform(settings);
+    platform.useSoundFolder(data.path("sounds"));
     const int exitCode = failsafe::runGame(platform, data);
     if (platform.wasFullscreenToggled() && !settingsPath.empty()) {
         failsafe::rememberFullscreen(settingsPath, platform.isFullscreen());

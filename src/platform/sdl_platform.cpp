@@ -64,7 +64,8 @@ void preferVisibleVideoDrivers() {
 
 SdlPlatform::SdlPlatform(const Settings& settings)
     : argbPixels(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, 0), fullscreen(settings.fullscreen),
-      windowScale(settings.scale), vsync(settings.vsync), mouseSpeed(settings.mouseSpeed) {
+      windowScale(settings.scale), vsync(settings.vsync), mouseSpeed(settings.mouseSpeed),
+      soundVolume(settings.soundVolume) {
     // SDL's own handlers know neither SIGHUP nor the failure message.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     catchQuitSignals();
@@ -83,6 +84,7 @@ bool SdlPlatform::isKeyName(const std::string& name) {
 }
 
 SdlPlatform::~SdlPlatform() {
+    audio.stop();
     closeDisplay();
     if (videoStarted) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -162,6 +164,11 @@ bool SdlPlatform::startVideo() {
 bool SdlPlatform::openDisplay() {
     if (!startVideo()) {
         return false;
+    }
+    // Sound starts with the game, once its data has been found; it never keeps the
+    // game from starting.
+    if (!soundFolder.empty()) {
+        audio.start(soundFolder, soundVolume);
     }
     if (fullscreen) {
         const SDL_Rect desktop = desktopBounds();

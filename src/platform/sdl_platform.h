@@ -2,6 +2,7 @@
 
 #include "platform/flip_chain.h"
 #include "platform/platform.h"
+#include "platform/sdl_audio.h"
 #include "port/settings.h"
 
 #include <array>
@@ -41,13 +42,16 @@ public:
     void setPalette(const PaletteEntry* entries) override;
     void showCursor(bool visible) override;
     void setMouseInUse(bool inUse) override { mouseInUse = inUse; }
-    void playSound(SoundEffect, float, float) override {}
+    void playSound(SoundEffect effect, float pan, float volume) override { audio.play(effect, pan, volume); }
     void showMessage(const char* text, const char* caption) override;
     void drainEvents() override;
 
     // Whether SDL knows a key by this name.
     static bool isKeyName(const std::string& name);
     bool isFullscreen() const { return fullscreen; }
+    // The folder of the effects' WAV files, opened with the display; without one,
+    // or at sound_volume 0, the game plays silently.
+    void useSoundFolder(const std::string& folder) { soundFolder = folder; }
     // True once the player has switched with Alt+Enter.
     bool wasFullscreenToggled() const { return fullscreenToggled; }
 
@@ -97,6 +101,9 @@ private:
     // A palette change or a repaint waits for the next flip or event drain, so that
     // a frame that changes the palette and flips waits for one vertical blank only.
     bool frontStale = false;
+    SdlAudio audio;
+    std::string soundFolder;
+    std::int32_t soundVolume = kMaxSoundVolume;
 };
 
 } // namespace failsafe

@@ -21,8 +21,9 @@ struct OptionSpec {
 
 constexpr OptionSpec kOptions[] = {
     {"--help", OptionKind::Flag},       {"--version", OptionKind::Flag}, {"--window", OptionKind::Flag},
-    {"--fullscreen", OptionKind::Flag}, {"--scale", OptionKind::Value},  {"--data", OptionKind::Value},
-    {"--record", OptionKind::Value},    {"--play", OptionKind::Value},   {"--config", OptionKind::Value},
+    {"--fullscreen", OptionKind::Flag}, {"--nosound", OptionKind::Flag}, {"--scale", OptionKind::Value},
+    {"--data", OptionKind::Value},      {"--record", OptionKind::Value}, {"--play", OptionKind::Value},
+    {"--config", OptionKind::Value},
 };
 
 const OptionSpec* optionNamed(std::string_view name) {
@@ -46,6 +47,8 @@ bool applyOption(std::string_view name, const std::string& value, CommandLine& l
         line.startMode = StartMode::Window;
     } else if (name == "--fullscreen") {
         line.startMode = StartMode::Fullscreen;
+    } else if (name == "--nosound") {
+        line.noSound = true;
     } else if (name == "--scale") {
         if (!parseWholeNumber(value, 1, kMaxScale, line.scale)) {
             line.error = "--scale takes a whole number from 1 to " + std::to_string(kMaxScale) + ", not '" +
@@ -119,6 +122,7 @@ std::string usageText() {
            "  --version       print the version and exit\n"
            "  --window        start in a window\n"
            "  --fullscreen    start in full screen\n"
+           "  --nosound       play without sound\n"
            "  --scale N       make the window N x 320 by N x 240 pixels (1 to " +
            std::to_string(kMaxScale) +
            ")\n"

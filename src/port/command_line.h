@@ -14,6 +14,7 @@ struct CommandLine {
     LaunchAction action = LaunchAction::Play;
     StartMode startMode = StartMode::FromSettings;
     std::int32_t scale = 0;
+    bool noSound = false;
     std::string dataFolder;
     std::string recordPath;
     std::string playPath;

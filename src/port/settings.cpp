@@ -111,6 +111,10 @@ bool applySetting(std::string_view name, std::string_view value, KeyNameCheck is
               ", or 0 for the largest that fits";
         return parseWholeNumber(value, 0, kMaxScale, settings.scale);
     }
+    if (name == "sound_volume") {
+        why = "sound_volume takes a whole number from 0 to " + std::to_string(kMaxSoundVolume);
+        return parseWholeNumber(value, 0, kMaxSoundVolume, settings.soundVolume);
+    }
     if (name == "mouse_speed") {
         why = "mouse_speed takes a number above 0 and at most " +
               std::to_string(static_cast<int>(kMaxMouseSpeed));
@@ -230,6 +234,11 @@ std::string defaultSettingsText() {
             "# Wait for the display's refresh before showing each picture.\n"
             "vsync = "
          << (defaults.vsync ? "true" : "false")
+         << "\n"
+            "\n"
+            "# The loudness of the sound effects, from 0 (off) to 100 (as made).\n"
+            "sound_volume = "
+         << defaults.soundVolume
          << "\n"
             "\n"
             "# The game's keys, each bound to one or two keys by their SDL names, separated\n"

@@ -13,6 +13,7 @@ namespace failsafe {
 inline constexpr std::int32_t kMaxScale = 16;
 inline constexpr double kMaxMouseSpeed = 100.0;
 inline constexpr std::int32_t kKeysPerBinding = 2;
+inline constexpr std::int32_t kMaxSoundVolume = 100;
 
 // The physical keys, by SDL's key names, that stand for one of the game's keys; an
 // empty name is no key.
@@ -28,6 +29,7 @@ struct Settings {
     std::int32_t scale = 0; // 0: the largest whole factor that leaves room for the desktop, halved
     double mouseSpeed = 1.0;
     bool vsync = true;
+    std::int32_t soundVolume = kMaxSoundVolume; // 0 keeps the sound device closed
     // In the order of kGameKeys.
     std::array<KeyBinding, kGameKeyCount> bindings = defaultKeyBindings();
 

@@ -179,6 +179,41 @@ echo "   exit: $exit_code"
 check "the first run writes the settings file" \
     grep -q "^fullscreen = true" "$XDG_CONFIG_HOME/failsafe/failsafe.cfg"
 
+# Sound through SDL's disk driver, which writes the mixed output to a file as it goes.
+# The data copy keeps only the shot's effect and a broken growl, so that nothing else
+# (a creature growling nearby) sounds before the click.
+sound_data="$work/sound-data"
+cp -r "$root/data" "$sound_data"
+find "$sound_data/sounds" -name '*.wav' ! -name shot.wav -delete
+printf 'RIFF, but no wave in it' >"$sound_data/sounds/growl.wav"
+audio="$work/audio.raw"
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$audio" start_game --window --data "$sound_data"
+before=$(stat -c %s "$audio" 2>/dev/null || echo 0)
+check "the disk audio driver gets only silence before the first click ($before bytes)" \
+    sh -c "test '$before' -gt 0 && cmp -s -n '$before' '$audio' /dev/zero"
+xdotool mousemove --window "$(xdotool search --name '^Main$' | head -n 1)" 100 100 click 1
+sleep 1
+loud=$(tail -c +$((before + 1)) "$audio" | tr -d '\0' | wc -c)
+check "   ...and the shot after it ($loud bytes not zero)" test "$loud" -gt 1000
+check "   ...a missing effect is one line naming its file" \
+    grep -q "cannot open $sound_data/sounds/door-open.wav: No such file or directory" "$work/game.out"
+check "   ...a broken one too" grep -q "cannot load $sound_data/sounds/growl.wav" "$work/game.out"
+check "   ...one line for each of the 15 silent effects" test "$(grep -c 'stays silent' "$work/game.out")" = 15
+xdotool key F12
+check "   ...and F12 ends it with exit code 0" wait_game 1
+
+SDL_AUDIODRIVER=dummy start_game --window
+shot dummy_audio
+check "with no sound device (SDL's dummy driver) the game plays on" test "$(colours dummy_audio)" -gt 40
+check "   ...saying so in one line" test "$(grep -c 'playing without sound' "$work/game.out")" = 1
+xdotool key F12
+check "   ...and F12 ends it with exit code 0" wait_game 1
+
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/nosound.raw" start_game --window --nosound
+check "--nosound opens no sound device" test ! -e "$work/nosound.raw"
+xdotool key F12
+check "   ...and F12 ends it with exit code 0" wait_game 1
+
 check "--help prints the usage and exits 0" sh -c "'$game' --help | grep -q -- '--record FILE'"
 "$game" --bogus >"$work/bogus.out" 2>&1
 bogus_exit=$?

@@ -35,6 +35,10 @@ TEST(CommandLine, ReadsEveryOptionInBothSpellings) {
              l.startMode = StartMode::Fullscreen;
          })},
         {"scale", {"--scale", "2"}, with([](CommandLine& l) { l.scale = 2; })},
+        {"no sound", {"--nosound", "--window"}, with([](CommandLine& l) {
+             l.noSound = true;
+             l.startMode = StartMode::Window;
+         })},
         {"scale with =", {"--scale=16"}, with([](CommandLine& l) { l.scale = 16; })},
         {"data", {"--data", "/tmp/d"}, with([](CommandLine& l) { l.dataFolder = "/tmp/d"; })},
         {"a value may start with a dash", {"--record", "-take1.txt"}, with([](CommandLine& l) {
@@ -51,6 +55,7 @@ TEST(CommandLine, ReadsEveryOptionInBothSpellings) {
         EXPECT_EQ(line.action, c.expected.action) << line.error;
         EXPECT_EQ(line.startMode, c.expected.startMode);
         EXPECT_EQ(line.scale, c.expected.scale);
+        EXPECT_EQ(line.noSound, c.expected.noSound);
         EXPECT_EQ(line.dataFolder, c.expected.dataFolder);
         EXPECT_EQ(line.recordPath, c.expected.recordPath);
         EXPECT_EQ(line.playPath, c.expected.playPath);
@@ -87,8 +92,8 @@ TEST(CommandLine, RefusesWhatItCannotUseAndSaysWhy) {
 
 TEST(CommandLine, UsageNamesEveryOption) {
     const std::string usage = usageText();
-    for (const char* option : {"--help", "--version", "--window", "--fullscreen", "--scale N", "--data DIR",
-                               "--record FILE", "--play FILE", "--config FILE"}) {
+    for (const char* option : {"--help", "--version", "--window", "--fullscreen", "--nosound", "--scale N",
+                               "--data DIR", "--record FILE", "--play FILE", "--config FILE"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
     EXPECT_EQ(versionText().rfind("failsafe ", 0), 0u);

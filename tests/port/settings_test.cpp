@@ -49,6 +49,9 @@ TEST(Settings, GoodLinesSetTheirValue) {
         {"scale = 0", [](Settings&) {}},
         {"mouse_speed = 0.25", [](Settings& s) { s.mouseSpeed = 0.25; }},
         {"mouse_speed = 100", [](Settings& s) { s.mouseSpeed = 100.0; }},
+        {"sound_volume = 0", [](Settings& s) { s.soundVolume = 0; }},
+        {"sound_volume = 35 # quieter", [](Settings& s) { s.soundVolume = 35; }},
+        {"sound_volume = 100", [](Settings&) {}},
         {"key_space = Left Ctrl",
          [](Settings& s) {
              s.bindings[kSpace] = {"Left Ctrl", ""};
@@ -91,6 +94,9 @@ TEST(Settings, BadLinesAreReportedAndKeepTheDefault) {
         {"mouse_speed = nan", "mouse_speed takes"},
         {"mouse_speed = 1e400", "mouse_speed takes"},
         {"mouse_speed = fast", "mouse_speed takes"},
+        {"sound_volume = 101", "sound_volume takes a whole number from 0 to 100"},
+        {"sound_volume = -5", "sound_volume takes"},
+        {"sound_volume = loud", "sound_volume takes"},
         {"key_w = Hyperspace", "key_w names an unknown key 'Hyperspace'"},
         {"key_w = W, Q, E", "key_w takes one or two key names separated by a comma"},
         {"key_w =", "key_w has an empty key name"},
@@ -127,6 +133,7 @@ TEST(Settings, TheWrittenDefaultsReadBackAsTheDefaultsAndBindEveryKey) {
     std::vector<std::string> problems;
     EXPECT_EQ(parsed(text, problems), Settings{});
     EXPECT_TRUE(problems.empty());
+    EXPECT_NE(text.find("\nsound_volume = 100\n"), std::string::npos);
     for (std::int32_t key = 0; key < kGameKeyCount; ++key) {
         const std::string line = bindingSettingName(key).append(" = ");
         EXPECT_NE(text.find(line), std::string::npos) << key;
