@@ -2,8 +2,16 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace failsafe {
+
+namespace {
+
+constexpr std::int64_t kCounterMax = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kCounterMin = std::numeric_limits<std::int64_t>::min();
+
+} // namespace
 
 HeadlessPlatform::HeadlessPlatform(std::int32_t pitch) : chain(pitch) {}
 
@@ -17,8 +25,29 @@ void HeadlessPlatform::releaseAllKeys() {
     keys.fill(false);
 }
 
+void HeadlessPlatform::advanceCounter(std::int64_t ticks) {
+    if (ticks > 0 && counter > kCounterMax - ticks) {
+        counter = kCounterMax;
+    } else if (ticks < 0 && counter < kCounterMin - ticks) {
+        counter = kCounterMin;
+    } else {
+        counter += ticks;
+    }
+}
+
 void HeadlessPlatform::advanceSeconds(double seconds) {
-    counter += static_cast<std::int64_t>(std::llround(seconds * static_cast<double>(kFrequency)));
+    const double ticks = seconds * static_cast<double>(kFrequency);
+    if (std::isnan(ticks)) {
+        return;
+    }
+    // A step past the 64-bit range takes the counter to its edge, as any step does.
+    if (ticks >= static_cast<double>(kCounterMax)) {
+        advanceCounter(kCounterMax);
+    } else if (ticks <= static_cast<double>(kCounterMin)) {
+        advanceCounter(kCounterMin);
+    } else {
+        advanceCounter(std::llround(ticks));
+    }
 }
 
 bool HeadlessPlatform::keyDown(std::int32_t virtualKey) {
@@ -29,9 +58,7 @@ bool HeadlessPlatform::keyDown(std::int32_t virtualKey) {
 }
 
 MouseReading HeadlessPlatform::readMouse() {
-    MouseReading reading{pendingMotion, button};
-    pendingMotion = 0;
-    return reading;
+    return MouseReading{pendingMotion.take(), button};
 }
 
 bool HeadlessPlatform::openDisplay() {

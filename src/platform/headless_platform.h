@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/flip_chain.h"
+#include "platform/motion_sum.h"
 #include "platform/platform.h"
 
 #include <array>
@@ -26,9 +27,11 @@ public:
     // Caller's side.
     void setKey(std::int32_t virtualKey, bool down);
     void releaseAllKeys();
-    void addMouseMotion(std::int32_t counts) { pendingMotion += counts; }
+    void addMouseMotion(std::int32_t counts) { pendingMotion.add(counts); }
     void setButton(bool down) { button = down; }
-    void advanceCounter(std::int64_t ticks) { counter += ticks; }
+    // The counter stops at the ends of its range rather than wrap round; a test may
+    // move it back to play a clock that is not monotonic.
+    void advanceCounter(std::int64_t ticks);
     void advanceSeconds(double seconds);
     void requestQuit() { quitRequested = true; }
     void failDisplayOpen(bool fail) { displayOpenFails = fail; }
@@ -68,7 +71,7 @@ public:
 private:
     FlipChain chain;
     std::array<bool, 256> keys{};
-    std::int32_t pendingMotion = 0;
+    MotionSum pendingMotion;
     bool button = false;
     std::int64_t counter = 0;
     bool quitRequested = false;

@@ -121,9 +121,9 @@ MouseReading SdlPlatform::readMouse() {
     if (!mouseAcquired) {
         return reading;
     }
-    int motionX = 0;
-    const Uint32 buttons = SDL_GetRelativeMouseState(&motionX, nullptr);
-    reading.motionX = scaledMotion(motionX);
+    // SDL's own sum of the motion is a plain int; the events' sum is ours.
+    const Uint32 buttons = SDL_GetRelativeMouseState(nullptr, nullptr);
+    reading.motionX = scaledMotion(motionSum.take());
     reading.firstButton = (buttons & SDL_BUTTON_LMASK) != 0 || pressLatched;
     pressLatched = false;
     return reading;
@@ -307,6 +307,11 @@ void SdlPlatform::handleEvent(const SDL_Event& event) {
             windowKeys[event.key.keysym.scancode] = false;
         }
         break;
+    case SDL_MOUSEMOTION:
+        if (mouseAcquired) {
+            motionSum.add(event.motion.xrel);
+        }
+        break;
     case SDL_MOUSEBUTTONDOWN:
         // A click between two reads still fires; the mouse must be the game's.
         if (event.button.button == SDL_BUTTON_LEFT && mouseAcquired) {
@@ -416,6 +421,7 @@ void SdlPlatform::acquireMouse() {
     SDL_SetRelativeMouseMode(SDL_TRUE);
     // Motion from before the mouse came back must not turn the view.
     SDL_GetRelativeMouseState(nullptr, nullptr);
+    motionSum.take();
     mouseAcquired = true;
     pressLatched = false;
     showCursor(cursorVisible);

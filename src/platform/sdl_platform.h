@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/flip_chain.h"
+#include "platform/motion_sum.h"
 #include "platform/platform.h"
 #include "platform/sdl_audio.h"
 #include "port/settings.h"
@@ -79,6 +80,7 @@ private:
     std::array<std::array<std::int32_t, kKeysPerBinding>, kGameKeyCount> keyScancodes{};
     // A first-button press seen since the last mouse read.
     bool pressLatched = false;
+    MotionSum motionSum;
     double motionRemainder = 0.0;
 
     FlipChain chain;

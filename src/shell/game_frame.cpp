@@ -34,6 +34,11 @@ bool Game::advanceFrame() {
     if (dt > kMaxFrameTime) {
         dt = kMaxFrameTime;
     }
+    // Only a counter that runs back gives less; a negative step would move everything
+    // backwards, through the walls.
+    if (dt < 0.0f) {
+        dt = 0.0f;
+    }
     const float t = dt * kTicksPerSecond;
     clock.mark();
 

@@ -1,6 +1,8 @@
 #include "platform/headless_platform.h"
 
 #include <gtest/gtest.h>
+#include <limits>
+#include <vector>
 
 namespace failsafe {
 namespace {
@@ -43,6 +45,62 @@ TEST(HeadlessPlatform, MouseMotionAddsUpAndIsConsumedByARead) {
     const MouseReading second = platform.readMouse();
     EXPECT_EQ(second.motionX, 0);
     EXPECT_TRUE(second.firstButton) << "the button is a state, not an event";
+}
+
+// Two reports that fit 32 bits each may sum beyond it: the reading stops at the edge.
+TEST(HeadlessPlatform, MouseMotionSumsSaturateToThe32BitRange) {
+    struct Case {
+        std::vector<std::int32_t> reports;
+        std::int32_t reading;
+    };
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    const std::vector<Case> cases = {
+        {{kMax, 1}, kMax},
+        {{kMin, -1}, kMin},
+        {{kMax, kMax, kMax, -kMax, -kMax}, kMax},
+        {{kMax, kMax, kMin, kMin}, -2},
+        {{kMax, -5}, kMax - 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.reports));
+        HeadlessPlatform platform;
+        for (const std::int32_t counts : c.reports) {
+            platform.addMouseMotion(counts);
+        }
+        EXPECT_EQ(platform.readMouse().motionX, c.reading);
+        EXPECT_EQ(platform.readMouse().motionX, 0);
+    }
+}
+
+TEST(HeadlessPlatform, CounterStopsAtTheEndsOfItsRangeInsteadOfWrapping) {
+    struct Case {
+        double seconds;
+        std::int64_t after; // the counter after two such steps from 0
+    };
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    const std::vector<Case> cases = {
+        {5e9, kMax},
+        {1e308, kMax},
+        {std::numeric_limits<double>::infinity(), kMax},
+        {-1e308, kMin},
+        {std::numeric_limits<double>::quiet_NaN(), 0},
+        {4e9, 8'000'000'000'000'000'000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        HeadlessPlatform platform;
+        platform.advanceSeconds(c.seconds);
+        platform.advanceSeconds(c.seconds);
+        EXPECT_EQ(platform.counterValue(), c.after);
+    }
+    HeadlessPlatform platform;
+    platform.advanceCounter(kMax - 1);
+    platform.advanceCounter(5);
+    EXPECT_EQ(platform.counterValue(), kMax);
+    platform.advanceCounter(kMin);
+    EXPECT_EQ(platform.counterValue(), -1);
 }
 
 TEST(HeadlessPlatform, CounterAdvancesByWholeNanosecondsRounded) {

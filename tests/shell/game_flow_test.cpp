@@ -26,12 +26,13 @@ TEST(SlideSpeed, IsFastFarFromTheOpenPageAndSettlesNearIt) {
     }
 }
 
-TEST_F(GameFlow, AFrameAdvancesByItsOwnLengthUpToOneThirtiethOfASecond) {
+TEST_F(GameFlow, AFrameAdvancesByItsOwnLengthFromZeroUpToOneThirtiethOfASecond) {
     struct Case {
         double seconds;
         float ticks; // the step that the frame makes
     };
-    const std::vector<Case> cases = {{0.5, 2.5f}, {1.0 / 30.0, 2.5f}, {0.01, 0.75f}};
+    // A counter that runs back makes a frame of no time, not one that moves backwards.
+    const std::vector<Case> cases = {{0.5, 2.5f}, {1.0 / 30.0, 2.5f}, {0.01, 0.75f}, {-0.5, 0.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seconds);
         ASSERT_TRUE(start());

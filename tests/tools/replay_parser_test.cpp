@@ -21,6 +21,7 @@ TEST(ReplayParser, ReadsEveryCommand) {
     const std::vector<GoodLine> lines = {
         {"dt 0.025", ReplayOp::FrameTime, 0.025, {}, 0, false, ""},
         {"dt 0", ReplayOp::FrameTime, 0.0, {}, 0, false, ""},
+        {"dt 3600", ReplayOp::FrameTime, 3600.0, {}, 0, false, ""},
         {"  keys W SPACE   # hold both", ReplayOp::Keys, 0.0, {VkW, VkSpace}, 0, false, ""},
         {"keys A S D ENTER ESCAPE F12 UP DOWN LEFT RIGHT",
          ReplayOp::Keys,
@@ -83,6 +84,9 @@ TEST(ReplayParser, RejectsBadLinesSayingWhy) {
         {"dt 0.1s", "dt takes one number"},
         {"dt nan", "dt takes one number"},
         {"dt inf", "dt takes one number"},
+        {"dt 3600.001", "dt takes one number of seconds, from 0 to 3600"},
+        {"dt 1e9", "dt takes one number"},
+        {"dt 1e308", "dt takes one number"},
         {"dt 0.1 0.2", "dt takes one number"},
         {"frames", "frames takes one whole number"},
         {"frames -1", "frames takes one whole number"},

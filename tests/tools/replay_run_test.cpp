@@ -96,6 +96,22 @@ TEST_F(ReplayRun, FrameTimeAppliesToTheFramesThatFollow) {
     EXPECT_LT(test::stateFigure(moving.lines[0], "y"), 50.5);
 }
 
+TEST_F(ReplayRun, TheLongestFrameTimeMovesAsOneThirtiethOfASecond) {
+    const ReplayOutput longest = run("keys W\ndt 3600\nframes 3\n");
+    const ReplayOutput thirtieth = run("keys W\ndt 0.04\nframes 3\n");
+    ASSERT_EQ(longest.lines.size(), 1u);
+    EXPECT_EQ(longest.lines[0], thirtieth.lines[0]);
+}
+
+TEST_F(ReplayRun, MouseMotionBeyondThe32BitRangeBetweenTwoFramesTurnsAsItsEdgeDoes) {
+    const ReplayOutput beyond =
+        run("mouse 2147483647\nmouse 1\nframes 1\nmouse -2147483648\nmouse -1\nframes 1\n"
+            "state\n");
+    const ReplayOutput edge = run("mouse 2147483647\nframes 1\nmouse -2147483648\nframes 1\nstate\n");
+    ASSERT_EQ(beyond.lines.size(), 2u);
+    EXPECT_EQ(beyond.lines[0], edge.lines[0]);
+}
+
 TEST_F(ReplayRun, MouseMotionTurnsTheViewAndEscapeOpensThePda) {
     const ReplayOutput output =
         run("mouse 40\nframes 1\nstate\nkeys ESCAPE\nframes 1\nkeys\nframes 200\nstate\n");

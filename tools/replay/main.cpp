@@ -19,7 +19,7 @@ void printUsage() {
                  "usage: failsafe-replay SCRIPT [--shots DIR] [--timedemo] [--data DIR]\n"
                  "       failsafe-replay --soak SEED FRAMES [--data DIR]\n"
                  "Runs the game headless from the repository root, one script line at a time:\n"
-                 "  dt SECONDS      frame time of the frames that follow (default 1/60)\n"
+                 "  dt SECONDS      frame time of the frames that follow (default 1/60, at most 3600)\n"
                  "  keys NAME ...   the keys held from now on (%s);\n"
                  "                  keys alone releases them all\n"
                  "  mouse DX        horizontal mouse motion, read at the next poll\n"

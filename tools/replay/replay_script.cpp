@@ -48,7 +48,8 @@ bool parseSeconds(const std::string& word, double& seconds) {
     char* end = nullptr;
     errno = 0;
     seconds = std::strtod(word.c_str(), &end);
-    return errno == 0 && end != word.c_str() && *end == '\0' && std::isfinite(seconds) && seconds >= 0.0;
+    return errno == 0 && end != word.c_str() && *end == '\0' && seconds >= 0.0 &&
+           seconds <= kMaxReplayFrameTime;
 }
 
 bool parseInt32(const std::string& word, std::int32_t& value) {
@@ -97,7 +98,7 @@ bool parseWords(const std::vector<std::string>& words, ReplayCommand& command, s
     if (verb == "dt") {
         command.op = ReplayOp::FrameTime;
         if (arguments != 1 || !parseSeconds(words[1], command.seconds)) {
-            error = "dt takes one number of seconds, 0 or more";
+            error = "dt takes one number of seconds, from 0 to 3600";
             return false;
         }
         return true;

@@ -16,6 +16,9 @@ namespace failsafe {
 enum class ReplayOp { FrameTime, Keys, Mouse, Button, Frames, Shot, State, Sounds };
 
 inline constexpr std::int32_t kMaxReplayKeys = 16;
+// An hour, far beyond the 1/30 second a frame is cut to. Longer steps only add up to
+// overflow in the virtual counter.
+inline constexpr double kMaxReplayFrameTime = 3600.0;
 
 // One line of a replay script.
 struct ReplayCommand {
