@@ -8,7 +8,7 @@ set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 set(FAILSAFE_WEB_PAGE ${CMAKE_SOURCE_DIR}/web/failsafe.html)
 set(FAILSAFE_WEB_LINK_OPTIONS -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1)
 
-add_library(failsafe_web OBJECT src/web_main.cpp src/platform/web_platform.cpp)
+add_library(failsafe_web OBJECT src/web_main.cpp src/platform/web_platform.cpp src/platform/web_audio.cpp)
 target_link_libraries(failsafe_web PUBLIC failsafe_shell)
 
 # failsafe_web_page(TARGET FOLDER [link options...]): FOLDER/failsafe.js and the page.
@@ -24,8 +24,7 @@ function(failsafe_web_page target folder)
   add_custom_target(${target}-page ALL DEPENDS ${folder}/failsafe.html)
 endfunction()
 
-# The browser build plays no sound, so the sound files stay out of its data.
-set(FAILSAFE_WEB_DATA ${CMAKE_SOURCE_DIR}/data@/data --exclude-file ${CMAKE_SOURCE_DIR}/data/sounds)
+set(FAILSAFE_WEB_DATA ${CMAKE_SOURCE_DIR}/data@/data)
 failsafe_web_page(failsafe ${CMAKE_BINARY_DIR} --preload-file ${FAILSAFE_WEB_DATA})
 failsafe_web_page(failsafe-nodata ${CMAKE_BINARY_DIR}/nodata)
 

@@ -45,6 +45,7 @@ void runAnimationFrame() {
 
 int main() {
     WebSession& current = session();
+    current.platform.useSoundFolder(current.data.path("sounds"));
     current.game = failsafe::startGame(current.platform, current.data);
     if (current.game == nullptr) {
         return 0;

@@ -223,6 +223,9 @@ bool WebPlatform::openDisplay() {
     if (!listening) {
         listen();
     }
+    if (!soundFolder.empty()) {
+        audio.start(soundFolder);
+    }
     displayOpen = true;
     frontStale = true;
     return true;

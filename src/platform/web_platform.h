@@ -2,9 +2,11 @@
 
 #include "platform/flip_chain.h"
 #include "platform/platform.h"
+#include "platform/web_audio.h"
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace failsafe {
@@ -39,8 +41,10 @@ public:
     // The browser lets go of the mouse on Escape anyway, and takes it back only on a
     // click; so the lock stays while the PDA is up, and closing it needs no click.
     void setMouseInUse(bool) override {}
-    // The browser build has no sound.
-    void playSound(SoundEffect, float, float) override {}
+    void playSound(SoundEffect effect, float pan, float volume) override { audio.play(effect, pan, volume); }
+    // The folder of the effects' WAV files in the page's file system, opened with
+    // the display.
+    void useSoundFolder(const std::string& folder) { soundFolder = folder; }
     void showMessage(const char* text, const char* caption) override;
     void drainEvents() override;
 
@@ -69,6 +73,8 @@ private:
     bool listening = false;
     bool displayOpen = false;
     bool frontStale = false;
+    WebAudio audio;
+    std::string soundFolder;
 };
 
 } // namespace failsafe

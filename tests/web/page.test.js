@@ -169,6 +169,31 @@ describe("the served page", () => {
     assert.ok(await page.$eval("#start", (hint) => getComputedStyle(hint).display === "none"), "the hint goes");
   });
 
+  it("decodes every sound effect and plays the shot of a click through Web Audio", async (t) => {
+    const before = await page.evaluate(() => Module.failsafeAudio.played);
+    await page.mouse.down();
+    await sleep(100);
+    await page.mouse.up();
+    await sleep(300);
+    const audio = await page.evaluate(() => {
+      const state = Module.failsafeAudio;
+      return {
+        decoded: state.decoded,
+        played: state.played,
+        running: state.context.state,
+        shotSeconds: state.buffers[0].duration,
+        alarmSeconds: state.buffers[14].duration,
+      };
+    });
+    t.diagnostic(`${audio.played} effects played, the audio ${audio.running}`);
+    assert.equal(audio.decoded, 16, "every WAV decodes in the browser");
+    assert.ok(Math.abs(audio.shotSeconds - 0.28) < 0.01, `the shot lasts ${audio.shotSeconds} s`);
+    assert.ok(Math.abs(audio.alarmSeconds - 2.8) < 0.01, `the alarm lasts ${audio.alarmSeconds} s`);
+    assert.ok(audio.played > before, "the shot was played");
+    assert.equal(audio.running, "running", "the click let the page's audio run");
+    assert.deepEqual(problems, []);
+  });
+
   it("walks while W is held", async () => {
     const before = await canvasShot(page, "3-before-walk");
     await page.keyboard.down("KeyW");
