@@ -281,6 +281,12 @@ void SdlPlatform::drainEvents() {
     if (minimised) {
         waitWhileMinimised();
     }
+    // A change of mode can take the window system a tenth of a second, so a flood of
+    // Alt+Enter taps comes to one change, the net result, however many are queued.
+    if (fullscreenTogglePending) {
+        fullscreenTogglePending = false;
+        toggleFullscreen();
+    }
     // Full screen keeps the mouse even while the game does not read it: there is no
     // window around the picture to reach.
     const bool wantsMouse = window != nullptr && hasFocus && (mouseInUse || fullscreen);
@@ -336,7 +342,7 @@ void SdlPlatform::handleKeyDown(const SDL_Event& event) {
     if (isEnterKey(event.key.keysym.sym) && (event.key.keysym.mod & KMOD_ALT) != 0) {
         windowKeys[scancode] = true;
         if (event.key.repeat == 0) {
-            toggleFullscreen();
+            fullscreenTogglePending = !fullscreenTogglePending;
             fullscreenToggled = true;
         }
         return;

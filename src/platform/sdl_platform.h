@@ -96,6 +96,8 @@ private:
     bool minimised = false;
     bool fullscreen = true;
     bool fullscreenToggled = false;
+    // An odd number of Alt+Enter taps in this drain so far.
+    bool fullscreenTogglePending = false;
     std::int32_t windowScale = 0;
     bool vsync = true;
     double mouseSpeed = 1.0;

@@ -265,6 +265,17 @@ for signal in TERM INT HUP; do
     echo "   exit: $exit_code"
 done
 
+# Each change of mode may take the window system a tenth of a second: a flood of
+# Alt+Enter taps must come to one change per frame, and F12 behind it still end the
+# game at once.
+start_game
+xdotool key --delay 20 --repeat 300 alt+Return
+sleep 0.5
+check "300 Alt+Enter taps leave the game full screen ($(window_size))" test "$(window_size)" = 1280x960
+xdotool key F12
+check "   ...and F12 after them ends it with exit code 0 within two seconds" wait_game 2
+echo "   exit: $exit_code"
+
 # Installed into a prefix and started from elsewhere, the game finds its data there.
 build_dir=$(dirname "$(dirname "$game")")
 if cmake --install "$build_dir" --prefix "$work/prefix" >"$work/install.log" 2>&1; then
