@@ -94,7 +94,9 @@ std::string iconFileName(std::int32_t size) {
 }
 
 std::vector<std::uint8_t> paintIcon(const std::array<std::uint8_t, 256 * 3>& palette, std::int32_t size) {
-    const Image& creature = creatureImage(paintTextures());
+    // The textures must outlive the creature's image, which lives among them.
+    const std::vector<PaintedTexture> textures = paintTextures();
+    const Image& creature = creatureImage(textures);
     std::vector<std::uint8_t> rgb = resampleSquare(panelRgb(creature, palette), creature.width(), size);
     drawFrame(rgb, size, &palette[static_cast<std::size_t>(kIconFrame) * 3]);
     return rgb;
