@@ -36,7 +36,7 @@ void HeadlessPlatform::advanceCounter(std::int64_t ticks) {
 }
 
 void HeadlessPlatform::advanceSeconds(double seconds) {
-    const double ticks = seconds * static_cast<double>(kFrequency);
+    const double ticks = seconds * static_cast<double>(frequency);
     if (std::isnan(ticks)) {
         return;
     }

@@ -20,7 +20,7 @@ struct SoundCall {
 // the counter; the display is the same flip chain the real one keeps.
 class HeadlessPlatform final : public Platform {
 public:
-    static constexpr std::int64_t kFrequency = 1'000'000'000; // counter ticks per second
+    static constexpr std::int64_t kFrequency = 1'000'000'000; // counter ticks per second, unless set
 
     explicit HeadlessPlatform(std::int32_t pitch = kScreenWidth);
 
@@ -33,6 +33,8 @@ public:
     // move it back to play a clock that is not monotonic.
     void advanceCounter(std::int64_t ticks);
     void advanceSeconds(double seconds);
+    // Another machine's counter rate; the game reads it once, when it starts.
+    void setCounterFrequency(std::int64_t ticksPerSecond) { frequency = ticksPerSecond; }
     void requestQuit() { quitRequested = true; }
     void failDisplayOpen(bool fail) { displayOpenFails = fail; }
 
@@ -54,7 +56,7 @@ public:
     // Platform.
     bool keyDown(std::int32_t virtualKey) override;
     MouseReading readMouse() override;
-    std::int64_t counterFrequency() override { return kFrequency; }
+    std::int64_t counterFrequency() override { return frequency; }
     std::int64_t counterValue() override { return counter; }
     bool openDisplay() override;
     void closeDisplay() override;
@@ -74,6 +76,7 @@ private:
     MotionSum pendingMotion;
     bool button = false;
     std::int64_t counter = 0;
+    std::int64_t frequency = kFrequency;
     bool quitRequested = false;
     bool displayOpen = false;
     bool displayOpenFails = false;

@@ -13,8 +13,12 @@ bool FrameClock::start(Platform& platform) {
 }
 
 double FrameClock::elapsed() const {
-    const std::int64_t count = counter->counterValue();
-    return (static_cast<double>(count) - static_cast<double>(lastCount)) / static_cast<double>(frequency);
+    return secondsBetween(lastCount, counter->counterValue(), frequency);
+}
+
+// Both counts become doubles before the subtraction, as the original clock did.
+double FrameClock::secondsBetween(std::int64_t from, std::int64_t to, std::int64_t frequency) {
+    return (static_cast<double>(to) - static_cast<double>(from)) / static_cast<double>(frequency);
 }
 
 void FrameClock::mark() {

@@ -22,7 +22,10 @@ enum class GameMode : std::int32_t { Playing = 0, PdaShown = 1, PdaOpening = 2, 
 float slideSpeed(float s);
 
 inline constexpr float kMaxFrameTime = 0.033333335f; // 1/30 second
-inline constexpr float kStartAngle = 1.5707964f;     // facing lower y
+
+// The step a frame takes for the seconds the clock measured.
+float frameTimeOf(double elapsedSeconds);
+inline constexpr float kStartAngle = 1.5707964f; // facing lower y
 inline constexpr Vec2 kStartPosition{50.5f, 50.5f};
 // From here on the selected page is fully open.
 inline constexpr float kPageOpenSlide = 720.0f;

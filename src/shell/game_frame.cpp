@@ -22,6 +22,16 @@ float slideSpeed(float s) {
     return speed > 15.0f ? 15.0f : speed;
 }
 
+float frameTimeOf(double elapsedSeconds) {
+    const float dt = static_cast<float>(elapsedSeconds);
+    if (dt > kMaxFrameTime) {
+        return kMaxFrameTime;
+    }
+    // Only a counter that runs back gives less; a negative step would move everything
+    // backwards, through the walls.
+    return dt < 0.0f ? 0.0f : dt;
+}
+
 bool Game::frame() {
     world->events.clear();
     const bool running = advanceFrame();
@@ -30,15 +40,7 @@ bool Game::frame() {
 }
 
 bool Game::advanceFrame() {
-    float dt = static_cast<float>(clock.elapsed());
-    if (dt > kMaxFrameTime) {
-        dt = kMaxFrameTime;
-    }
-    // Only a counter that runs back gives less; a negative step would move everything
-    // backwards, through the walls.
-    if (dt < 0.0f) {
-        dt = 0.0f;
-    }
+    const float dt = frameTimeOf(clock.elapsed());
     const float t = dt * kTicksPerSecond;
     clock.mark();
 

@@ -12,6 +12,7 @@
 #include "render/renderer.h"
 #include "replay/replay_script.h"
 #include "shell/game.h"
+#include "tools/replay_frames.h"
 #include "world/world.h"
 
 #include <array>
@@ -30,6 +31,9 @@
 namespace failsafe {
 namespace {
 
+using test::Hash;
+using test::shownPictureHash;
+
 const std::string kSourceDir = FAILSAFE_SOURCE_DIR;
 const std::string kMissionScript = kSourceDir + "/tests/replay/mission.txt";
 const std::string kHashFile = kSourceDir + "/tests/replay/frame_hashes.txt";
@@ -38,35 +42,6 @@ const DataFolder kCommittedData(kSourceDir + "/data");
 constexpr std::uint32_t kPlacementSeed = 20261218;
 constexpr std::int32_t kPlacementCount = 500;
 constexpr std::int32_t kScatterReach = 8; // squares around the player that monsters are put in
-
-// 64-bit FNV-1a: simple, exactly defined, and plenty to tell pictures apart.
-class Hash {
-public:
-    void add(const void* data, std::size_t size) {
-        const auto* bytes = static_cast<const std::uint8_t*>(data);
-        for (std::size_t i = 0; i < size; ++i) {
-            value = (value ^ bytes[i]) * 0x100000001b3ull;
-        }
-    }
-    template <typename T> void addValue(const T& item) { add(&item, sizeof item); }
-
-    std::string hex() const {
-        char text[17];
-        std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
-        return text;
-    }
-
-private:
-    std::uint64_t value = 0xcbf29ce484222325ull;
-};
-
-// The picture as the player sees it: the visible image and the palette in force.
-std::string shownPictureHash(const HeadlessPlatform& host) {
-    Hash hash;
-    hash.add(host.display().frontPixels(), static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
-    hash.add(host.display().palette().data(), sizeof(PaletteEntry) * kPaletteSize);
-    return hash.hex();
-}
 
 // One line per frame of the mission script, "mission FRAME HASH".
 std::vector<std::string> missionLines() {
@@ -82,22 +57,10 @@ std::vector<std::string> missionLines() {
         ADD_FAILURE() << "the game did not start from " << kCommittedData.root();
         return lines;
     }
-    const ReplayOptions options;
-    std::FILE* discard = std::tmpfile();
-    for (const ReplayCommand& command : commands) {
-        if (command.op != ReplayOp::Frames) {
-            session.execute(command, options, discard);
-            continue;
-        }
-        ReplayCommand one = command;
-        one.amount = 1;
-        for (std::int32_t i = 0; i < command.amount && !session.ended(); ++i) {
-            session.execute(one, options, discard);
-            lines.push_back("mission " + std::to_string(session.frameCount()) + " " +
-                            shownPictureHash(session.platform()));
-        }
-    }
-    std::fclose(discard);
+    test::runFrameByFrame(session, commands, [&] {
+        lines.push_back("mission " + std::to_string(session.frameCount()) + " " +
+                        shownPictureHash(session.platform()));
+    });
     return lines;
 }
 

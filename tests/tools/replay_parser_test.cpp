@@ -102,6 +102,9 @@ TEST(ReplayParser, RejectsBadLinesSayingWhy) {
         {"shot a/b", "must be a plain file name"},
         {"state now", "state takes nothing"},
         {"sounds all", "sounds takes nothing"},
+        {"clock", "clock takes one whole number of counter ticks per second, above 0"},
+        {"clock 0", "clock takes one whole number"},
+        {"clock 1e9", "clock takes one whole number"},
     };
     for (const BadLine& line : lines) {
         ReplayCommand command;
@@ -131,6 +134,31 @@ TEST(ReplayParser, ScriptKeepsItsCommandsInOrderWithTheirLines) {
     EXPECT_EQ(commands[1].line, 4);
     EXPECT_EQ(commands[2].op, ReplayOp::State);
     EXPECT_EQ(commands[2].line, 5);
+}
+
+TEST(ReplayParser, TheClockRateComesOnceBeforeTheFirstFrames) {
+    struct Case {
+        const char* script;
+        const char* error; // empty when the script is good
+        std::int64_t rate;
+    };
+    const std::vector<Case> cases = {
+        {"keys W\nframes 2\n", "", 1'000'000'000},
+        {"# demo\nclock 24000000\ndt 0.01\nframes 2\n", "", 24'000'000},
+        {"frames 1\nclock 10000000\n", "demo:2: clock comes once, before the first frames", 0},
+        {"clock 10000000\nclock 10000000\n", "demo:2: clock comes once, before the first frames", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        std::vector<ReplayCommand> commands;
+        std::string error;
+        const bool good = parseReplayScript(c.script, "demo", commands, error);
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(good, error.empty());
+        if (good) {
+            EXPECT_EQ(scriptClockRate(commands), c.rate);
+        }
+    }
 }
 
 TEST(ReplayParser, MissingScriptFileIsNamedInTheError) {

@@ -19,6 +19,8 @@ void printUsage() {
                  "usage: failsafe-replay SCRIPT [--shots DIR] [--timedemo] [--data DIR]\n"
                  "       failsafe-replay --soak SEED FRAMES [--data DIR]\n"
                  "Runs the game headless from the repository root, one script line at a time:\n"
+                 "  clock HZ        the counter's ticks per second, before the first frames\n"
+                 "                  (default 1000000000)\n"
                  "  dt SECONDS      frame time of the frames that follow (default 1/60, at most 3600)\n"
                  "  keys NAME ...   the keys held from now on (%s);\n"
                  "                  keys alone releases them all\n"

@@ -149,6 +149,16 @@ bool parseWords(const std::vector<std::string>& words, ReplayCommand& command, s
         }
         return true;
     }
+    if (verb == "clock") {
+        command.op = ReplayOp::Clock;
+        std::int32_t rate = 0;
+        if (arguments != 1 || !parseInt32(words[1], rate) || rate <= 0) {
+            error = "clock takes one whole number of counter ticks per second, above 0";
+            return false;
+        }
+        command.rate = rate;
+        return true;
+    }
     if (verb == "state") {
         command.op = ReplayOp::State;
         if (arguments != 0) {
@@ -195,6 +205,7 @@ bool parseReplayScript(const std::string& text, const std::string& scriptName,
     std::istringstream lines(text);
     std::string line;
     std::int32_t lineNumber = 0;
+    bool clockMayCome = true;
     while (std::getline(lines, line)) {
         ++lineNumber;
         ReplayCommand command;
@@ -204,11 +215,29 @@ bool parseReplayScript(const std::string& text, const std::string& scriptName,
             error = scriptName + ":" + std::to_string(lineNumber) + ": " + message;
             return false;
         }
+        // The game reads its counter's rate once, as it starts.
+        if (command.op == ReplayOp::Clock && !clockMayCome) {
+            error =
+                scriptName + ":" + std::to_string(lineNumber) + ": clock comes once, before the first frames";
+            return false;
+        }
+        if (isCommand && (command.op == ReplayOp::Clock || command.op == ReplayOp::Frames)) {
+            clockMayCome = false;
+        }
         if (isCommand) {
             commands.push_back(std::move(command));
         }
     }
     return true;
+}
+
+std::int64_t scriptClockRate(const std::vector<ReplayCommand>& commands) {
+    for (const ReplayCommand& command : commands) {
+        if (command.op == ReplayOp::Clock) {
+            return command.rate;
+        }
+    }
+    return HeadlessPlatform::kFrequency;
 }
 
 bool loadReplayScript(const std::string& path, std::vector<ReplayCommand>& commands, std::string& error) {
@@ -225,7 +254,8 @@ bool loadReplayScript(const std::string& path, std::vector<ReplayCommand>& comma
 ReplaySession::ReplaySession() = default;
 ReplaySession::~ReplaySession() = default;
 
-bool ReplaySession::start(const DataFolder& data) {
+bool ReplaySession::start(const DataFolder& data, std::int64_t counterFrequency) {
+    host.setCounterFrequency(counterFrequency);
     game = startGame(host, data);
     gameEnded = game == nullptr;
     return !gameEnded;
@@ -234,20 +264,10 @@ bool ReplaySession::start(const DataFolder& data) {
 bool ReplaySession::execute(const ReplayCommand& command, const ReplayOptions& options, std::FILE* out) {
     switch (command.op) {
     case ReplayOp::FrameTime:
-        frameTime = command.seconds;
-        return true;
     case ReplayOp::Keys:
-        host.releaseAllKeys();
-        for (std::int32_t i = 0; i < command.keyCount; ++i) {
-            host.setKey(command.keys[i], true);
-        }
-        return true;
     case ReplayOp::Mouse:
-        host.addMouseMotion(command.amount);
-        return true;
     case ReplayOp::Button:
-        host.setButton(command.down);
-        return true;
+        return applyInputCommand(command, host, frameTime);
     case ReplayOp::Frames:
         runFrames(command.amount);
         return true;
@@ -258,6 +278,9 @@ bool ReplaySession::execute(const ReplayCommand& command, const ReplayOptions& o
         return true;
     case ReplayOp::Sounds:
         std::fprintf(out, "%s\n", takeSoundsLine().c_str());
+        return true;
+    case ReplayOp::Clock:
+        // Taken before the game started.
         return true;
     }
     return true;
@@ -299,7 +322,33 @@ bool ReplaySession::writeShot(const std::string& folder, const std::string& name
                        kScreenHeight);
 }
 
+bool applyInputCommand(const ReplayCommand& command, HeadlessPlatform& host, double& frameTime) {
+    switch (command.op) {
+    case ReplayOp::FrameTime:
+        frameTime = command.seconds;
+        return true;
+    case ReplayOp::Keys:
+        host.releaseAllKeys();
+        for (std::int32_t i = 0; i < command.keyCount; ++i) {
+            host.setKey(command.keys[i], true);
+        }
+        return true;
+    case ReplayOp::Mouse:
+        host.addMouseMotion(command.amount);
+        return true;
+    case ReplayOp::Button:
+        host.setButton(command.down);
+        return true;
+    default:
+        return false;
+    }
+}
+
 std::string ReplaySession::stateLine() const {
+    return gameStateLine(game.get(), frames);
+}
+
+std::string gameStateLine(const Game* game, std::int64_t frames) {
     if (game == nullptr) {
         return "frame=" + std::to_string(frames);
     }
@@ -327,7 +376,7 @@ int runReplay(const std::vector<ReplayCommand>& commands, const ReplayOptions& o
         }
     }
     auto session = std::make_unique<ReplaySession>();
-    if (!session->start(options.data)) {
+    if (!session->start(options.data, scriptClockRate(commands))) {
         return 0;
     }
     const auto began = std::chrono::steady_clock::now();

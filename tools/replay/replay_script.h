@@ -13,7 +13,7 @@
 
 namespace failsafe {
 
-enum class ReplayOp { FrameTime, Keys, Mouse, Button, Frames, Shot, State, Sounds };
+enum class ReplayOp { FrameTime, Keys, Mouse, Button, Frames, Shot, State, Sounds, Clock };
 
 inline constexpr std::int32_t kMaxReplayKeys = 16;
 // An hour, far beyond the 1/30 second a frame is cut to. Longer steps only add up to
@@ -29,6 +29,7 @@ struct ReplayCommand {
     std::int32_t keyCount = 0;
     std::int32_t amount = 0; // Mouse: motion; Frames: how many
     bool down = false;       // Button
+    std::int64_t rate = 0;   // Clock: counter ticks per second
     std::string name;        // Shot
 };
 
@@ -41,6 +42,9 @@ bool parseReplayLine(const std::string& text, std::int32_t lineNumber, ReplayCom
 bool parseReplayScript(const std::string& text, const std::string& scriptName,
                        std::vector<ReplayCommand>& commands, std::string& error);
 bool loadReplayScript(const std::string& path, std::vector<ReplayCommand>& commands, std::string& error);
+
+// The counter rate the script asks for with clock, or the runner's own.
+std::int64_t scriptClockRate(const std::vector<ReplayCommand>& commands);
 
 struct ReplayOptions {
     std::string shotFolder; // empty: shot lines write nothing
@@ -58,7 +62,8 @@ public:
     ReplaySession(const ReplaySession&) = delete;
     ReplaySession& operator=(const ReplaySession&) = delete;
 
-    bool start(const DataFolder& data);
+    // The game starts on a counter of the given rate.
+    bool start(const DataFolder& data, std::int64_t counterFrequency = HeadlessPlatform::kFrequency);
     // False when the command could not be carried out (a screenshot not written).
     bool execute(const ReplayCommand& command, const ReplayOptions& options, std::FILE* out);
 
@@ -84,6 +89,14 @@ private:
     bool gameEnded = false;
     std::string playedSinceLastLine;
 };
+
+// Carries out a command that sets the input or the frame time (dt, keys, mouse,
+// button); false for any other command.
+bool applyInputCommand(const ReplayCommand& command, HeadlessPlatform& host, double& frameTime);
+
+// The state line of a game after so many frames; only the frame count when there is
+// no game.
+std::string gameStateLine(const Game* game, std::int64_t frames);
 
 // Runs the commands and prints the state lines to out. The exit code: 0, also when
 // the game cannot start (it says so on stderr, as the game does); 1 when a shot
