@@ -8,10 +8,11 @@ FAILSAFE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export FAILSAFE_ROOT
 
 # What building and running the game needs: ./play.sh installs only these. The data
-# folder is committed, so the data generator (and libpng) is not among them.
+# folder is committed, so the data generator is not among them; libpng writes the
+# game's screenshots.
 failsafe_play_packages=(
     build-essential cmake pkg-config
-    libsdl2-dev libsdl2-mixer-dev
+    libsdl2-dev libsdl2-mixer-dev libpng-dev
 )
 
 # ./test.sh adds the tools' and tests' libraries, clang for the fuzzers, the X server
@@ -19,7 +20,7 @@ failsafe_play_packages=(
 # emscripten and Chromium for the browser build and its test.
 failsafe_test_packages=(
     "${failsafe_play_packages[@]}"
-    libpng-dev libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     # xfonts-base: without the X server's fonts SDL cannot draw the failure box.
     xvfb xfonts-base x11-utils xdotool imagemagick python3-xlib

@@ -6,11 +6,14 @@
 #include "port/command_line.h"
 #include "port/settings_file.h"
 #include "port/user_folders.h"
+#include "replay/demo.h"
 #include "shell/startup.h"
 #include "world/world.h"
 
 #include <SDL.h>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -58,6 +61,35 @@ void applyCommandLine(const failsafe::CommandLine& line, failsafe::Settings& set
     }
 }
 
+// Plays while writing a demo; its last line is the final state, for a check that a
+// replay ends where the live game did.
+int recordDemo(failsafe::Platform& platform, const failsafe::DataFolder& data, const std::string& path) {
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (out == nullptr) {
+        std::fprintf(stderr, "failsafe: cannot create %s: %s\n", path.c_str(), std::strerror(errno));
+        return failsafe::kUsageExitCode;
+    }
+    failsafe::DemoRecorder recorder(platform, out);
+    const std::unique_ptr<failsafe::Game> game = failsafe::startGame(recorder, data);
+    if (game != nullptr) {
+        failsafe::runMainLoop(*game, recorder);
+    }
+    recorder.finish(failsafe::gameStateLine(game.get(), recorder.frameCount()));
+    std::fclose(out);
+    return 0;
+}
+
+int playDemo(failsafe::Platform& platform, const failsafe::DataFolder& data, const std::string& path) {
+    std::vector<failsafe::ReplayCommand> commands;
+    std::string error;
+    if (!failsafe::loadReplayScript(path, commands, error)) {
+        std::fprintf(stderr, "failsafe: %s\n", error.c_str());
+        return failsafe::kUsageExitCode;
+    }
+    failsafe::DemoPlayer player(platform, std::move(commands));
+    return failsafe::runGame(player, data);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -84,7 +116,14 @@ int main(int argc, char** argv) {
     const failsafe::DataFolder data = chosenDataFolder(line);
     failsafe::SdlPlatform platform(settings);
     platform.useSoundFolder(data.path("sounds"));
-    const int exitCode = failsafe::runGame(platform, data);
+    int exitCode = 0;
+    if (!line.recordPath.empty()) {
+        exitCode = recordDemo(platform, data, line.recordPath);
+    } else if (!line.playPath.empty()) {
+        exitCode = playDemo(platform, data, line.playPath);
+    } else {
+        exitCode = failsafe::runGame(platform, data);
+    }
     if (platform.wasFullscreenToggled() && !settingsPath.empty()) {
         failsafe::rememberFullscreen(settingsPath, platform.isFullscreen());
     }

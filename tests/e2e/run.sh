@@ -253,6 +253,33 @@ check "   ...and the rest of the settings file stays" grep -q "^key_enter = Retu
     "$XDG_CONFIG_HOME/failsafe/failsafe.cfg"
 rm -rf "$XDG_CONFIG_HOME"
 
+# A short session recorded, then replayed headless and shown again in the window.
+replay_tool="$(dirname "$game")/failsafe-replay"
+start_game --window --record "$work/demo.txt"
+xdotool keydown w
+sleep 0.4
+xdotool keyup w
+xdotool mousemove_relative -- 25 0
+sleep 0.2
+xdotool click 1
+sleep 0.3
+xdotool key Escape
+sleep 1.5
+xdotool key Escape
+sleep 1.5
+xdotool key F12
+check "a recorded game ends with exit code 0" wait_game 1
+check "   ...and a click, pressed and released at once, fired" grep -q "^button down" "$work/demo.txt"
+live_state=$(sed -n 's/^# final state: //p' "$work/demo.txt")
+replayed_state=$(cd "$root" && "$replay_tool" "$work/demo.txt" | tail -n 1)
+check "   ...and failsafe-replay ends the demo in the same state" test -n "$live_state" -a "$live_state" = "$replayed_state"
+echo "   live:     $live_state"
+echo "   replayed: $replayed_state"
+start_game --window --play "$work/demo.txt"
+window_shot playing
+check "--play shows the demo in the window" test "$(colours playing)" -gt 40
+check "   ...and ends with exit code 0 when it is over" wait_game 10
+
 start_game
 close_window
 check "closing the window ends the game with exit code 0" wait_game 2

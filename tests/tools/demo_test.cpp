@@ -1,0 +1,236 @@
+#include "platform/data_folder.h"
+#include "platform/forwarding_platform.h"
+#include "replay/demo.h"
+#include "replay/replay_script.h"
+#include "shell/startup.h"
+#include "tools/replay_frames.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace failsafe {
+namespace {
+
+const DataFolder kCommittedData(std::string(FAILSAFE_SOURCE_DIR) + "/data");
+
+// A real machine's clock as the game meets it: a rate of its own, and time that goes
+// on between any two reads, also between a frame's measuring and its mark.
+class LiveClockPlatform final : public ForwardingPlatform {
+public:
+    LiveClockPlatform(HeadlessPlatform& screen, std::int64_t ticksPerSecond, std::int64_t startCount,
+                      std::uint32_t seed)
+        : ForwardingPlatform(screen), frequency(ticksPerSecond), now(startCount), draw(seed) {}
+
+    void passTime(std::int64_t ticks) { now += ticks; }
+
+    std::int64_t counterFrequency() override { return frequency; }
+    std::int64_t counterValue() override {
+        const std::int64_t count = now;
+        now += static_cast<std::int64_t>(draw() % 40);
+        return count;
+    }
+
+private:
+    std::int64_t frequency;
+    std::int64_t now;
+    std::mt19937 draw;
+};
+
+struct PlayedRun {
+    std::vector<std::string> pictures; // one hash per frame
+    std::string finalState;
+    std::string script;
+};
+
+std::string readAll(std::FILE* file) {
+    std::rewind(file);
+    std::string text;
+    char buffer[4096];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        text.append(buffer, got);
+    }
+    return text;
+}
+
+// Irregular frame times: mostly a few milliseconds to a few tens, now and then a
+// single tick, or a stall far beyond the game's longest step.
+std::int64_t irregularFrameTicks(std::mt19937& draw, std::int64_t frequency) {
+    const std::uint32_t kind = draw() % 20;
+    if (kind == 0) {
+        return 1;
+    }
+    if (kind == 1) {
+        return frequency * 2 + static_cast<std::int64_t>(draw() % 1000);
+    }
+    return static_cast<std::int64_t>(draw() % static_cast<std::uint32_t>(frequency / 25)) + 1;
+}
+
+// The game played live with seeded input: keys held for a while (the PDA and its
+// navigation among them), the mouse moved now and then, the button pressed and let
+// go, the clock irregular; then F12.
+PlayedRun playLiveAndRecord(std::int64_t frequency, std::int32_t frameCount, std::uint32_t seed,
+                            std::int64_t startCount = 987'654'321) {
+    constexpr std::array<std::int32_t, 9> kKeys{VkW,      VkA,      VkS,  VkD,   VkSpace,
+                                                VkEscape, VkReturn, VkUp, VkDown};
+    PlayedRun run;
+    HeadlessPlatform screen;
+    LiveClockPlatform live(screen, frequency, startCount, seed);
+    std::FILE* out = std::tmpfile();
+    DemoRecorder recorder(live, out);
+    const std::unique_ptr<Game> game = startGame(recorder, kCommittedData);
+    if (game == nullptr) {
+        ADD_FAILURE() << "the game did not start from " << kCommittedData.root();
+        std::fclose(out);
+        return run;
+    }
+    std::mt19937 draw(seed);
+    for (std::int32_t frame = 0; frame < frameCount; ++frame) {
+        if (draw() % 12 == 0) {
+            screen.releaseAllKeys();
+            const std::uint32_t held = draw();
+            for (std::size_t i = 0; i < kKeys.size(); ++i) {
+                // Escape only now and then, so that play and the PDA both last.
+                const bool wanted = kKeys[i] == VkEscape ? held % 7 == 0 : ((held >> i) & 3) == 0;
+                screen.setKey(kKeys[i], wanted);
+            }
+        }
+        if (draw() % 3 == 0) {
+            screen.addMouseMotion(static_cast<std::int32_t>(draw() % 81) - 40);
+        }
+        if (draw() % 9 == 0) {
+            screen.setButton(draw() % 2 == 0);
+        }
+        screen.setKey(VkF12, frame == frameCount - 1);
+        live.passTime(irregularFrameTicks(draw, frequency));
+        const bool more = stepGame(*game, recorder);
+        run.pictures.push_back(test::shownPictureHash(screen));
+        if (!more) {
+            break;
+        }
+    }
+    run.finalState = gameStateLine(game.get(), recorder.frameCount());
+    recorder.finish(run.finalState);
+    run.script = readAll(out);
+    std::fclose(out);
+    return run;
+}
+
+// The script through the headless runner, one frame at a time.
+PlayedRun replay(const std::string& script) {
+    PlayedRun run;
+    std::vector<ReplayCommand> commands;
+    std::string error;
+    if (!parseReplayScript(script, "demo", commands, error)) {
+        ADD_FAILURE() << error;
+        return run;
+    }
+    ReplaySession session;
+    EXPECT_TRUE(session.start(kCommittedData, scriptClockRate(commands)));
+    test::runFrameByFrame(session, commands,
+                          [&] { run.pictures.push_back(test::shownPictureHash(session.platform())); });
+    run.finalState = session.stateLine();
+    return run;
+}
+
+std::int32_t firstDifference(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        if (a[i] != b[i]) {
+            return static_cast<std::int32_t>(i);
+        }
+    }
+    return -1;
+}
+
+TEST(Demo, ARecordingReplaysToTheSameStatesAndPicturesAtAnyClockRate) {
+    struct Clock {
+        std::int64_t frequency;
+        std::int64_t startCount;
+    };
+    // The rates of the clocks players have: nanoseconds (SDL on Linux), Windows' 10
+    // MHz, the ACPI timer and Apple's 24 MHz, of which the last two do not divide a
+    // second into whole nanoseconds; and a nanosecond clock 200 days after boot,
+    // whose counts no longer fit a double's 53 bits.
+    const std::vector<Clock> clocks = {
+        {1'000'000'000, 987'654'321},
+        {10'000'000, 987'654'321},
+        {3'579'545, 987'654'321},
+        {24'000'000, 987'654'321},
+        {1'000'000'000, 200ll * 86'400 * 1'000'000'000 + 12'345},
+    };
+    for (const Clock& clock : clocks) {
+        SCOPED_TRACE(clock.frequency);
+        SCOPED_TRACE(clock.startCount);
+        const PlayedRun live = playLiveAndRecord(
+            clock.frequency, 1500, static_cast<std::uint32_t>(clock.frequency), clock.startCount);
+        const PlayedRun again = replay(live.script);
+        ASSERT_EQ(live.pictures.size(), 1500u);
+        EXPECT_EQ(again.pictures.size(), live.pictures.size());
+        EXPECT_EQ(firstDifference(live.pictures, again.pictures), -1);
+        EXPECT_EQ(again.finalState, live.finalState);
+        EXPECT_NE(live.script.find("# final state: " + live.finalState + "\n"), std::string::npos);
+        // The run went through the PDA and back, and turned and fired.
+        EXPECT_NE(live.script.find("keys ESCAPE"), std::string::npos);
+        EXPECT_NE(live.script.find("button down"), std::string::npos);
+        EXPECT_NE(live.script.find("mouse "), std::string::npos);
+    }
+}
+
+TEST(Demo, EveryFrameHasItsOwnStepAtTheLiveRateAndAStallIsWrittenAsOneSecond) {
+    const PlayedRun live = playLiveAndRecord(1'000'000'000, 200, 7);
+    std::vector<ReplayCommand> commands;
+    std::string error;
+    ASSERT_TRUE(parseReplayScript(live.script, "demo", commands, error)) << error;
+    EXPECT_EQ(scriptClockRate(commands), 1'000'000'000);
+    std::int32_t steps = 0;
+    for (const ReplayCommand& command : commands) {
+        if (command.op == ReplayOp::FrameTime) {
+            ++steps;
+            // A stall is written as one second, which the game clamps as it did live.
+            EXPECT_LE(command.seconds, 1.0);
+        }
+    }
+    // Nearly every frame has a time of its own.
+    EXPECT_GT(steps, 150);
+}
+
+TEST(Demo, ThePlayerShowsTheRecordedPicturesAndEndsWithTheScript) {
+    const PlayedRun live = playLiveAndRecord(10'000'000, 60, 11);
+    std::vector<ReplayCommand> commands;
+    std::string error;
+    ASSERT_TRUE(parseReplayScript(live.script, "demo", commands, error)) << error;
+    // Everything but the last frame, whose F12 the script's end stands in for.
+    HeadlessPlatform screen;
+    DemoPlayer player(screen, commands, false);
+    const std::unique_ptr<Game> game = startGame(player, kCommittedData);
+    ASSERT_NE(game, nullptr);
+    std::vector<std::string> pictures;
+    while (stepGame(*game, player)) {
+        pictures.push_back(test::shownPictureHash(screen));
+    }
+    EXPECT_TRUE(player.finished() || player.frameCount() == 60);
+    ASSERT_GE(pictures.size(), 59u);
+    pictures.resize(59);
+    std::vector<std::string> recorded = live.pictures;
+    recorded.resize(59);
+    EXPECT_EQ(firstDifference(pictures, recorded), -1);
+    EXPECT_EQ(gameStateLine(game.get(), player.frameCount()), live.finalState);
+
+    // A player's F12 ends the playback at once.
+    HeadlessPlatform stopped;
+    DemoPlayer early(stopped, commands, false);
+    const std::unique_ptr<Game> second = startGame(early, kCommittedData);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(stepGame(*second, early));
+    stopped.setKey(VkF12, true);
+    EXPECT_FALSE(stepGame(*second, early));
+    EXPECT_EQ(early.frameCount(), 2);
+}
+
+} // namespace
+} // namespace failsafe

@@ -1,0 +1,242 @@
+#include "replay/demo.h"
+
+#include "shell/frame_clock.h"
+#include "shell/game.h"
+
+#include <chrono>
+#include <cinttypes>
+#include <cmath>
+#include <cstdlib>
+#include <thread>
+
+namespace failsafe {
+
+namespace {
+
+constexpr std::int64_t kNanosecond = 1'000'000'000;
+// How far from the measured count a step is searched for: a live counter past 2^53
+// (a nanosecond clock after 104 days) loses its last bits in the game's doubles.
+constexpr std::int64_t kStepSearchReach = 64;
+
+// The step the game takes in the runner, where the counter starts at 0.
+float replayedStep(std::int64_t ticks, std::int64_t frequency) {
+    return frameTimeOf(FrameClock::secondsBetween(0, ticks, frequency));
+}
+
+// What the runner turns a dt into: its seconds times the rate, rounded.
+std::int64_t runnerTicks(const char* seconds, std::int64_t frequency) {
+    return std::llround(std::strtod(seconds, nullptr) * static_cast<double>(frequency));
+}
+
+// The fewest digits of seconds that the runner reads back to exactly ticks.
+std::string secondsText(std::int64_t ticks, std::int64_t frequency) {
+    char text[64];
+    for (int digits = 6; digits <= 17; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits,
+                      static_cast<double>(ticks) / static_cast<double>(frequency));
+        if (runnerTicks(text, frequency) == ticks) {
+            break;
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+DemoRecorder::DemoRecorder(Platform& livePlatform, std::FILE* output)
+    : ForwardingPlatform(livePlatform), out(output), frequency(livePlatform.counterFrequency()) {
+    std::fprintf(out,
+                 "# Recorded with failsafe --record; play it with failsafe-replay or failsafe --play.\n");
+    // The runner counts at the live rate, so that every step is a whole count of it.
+    if (frequency > 0) {
+        std::fprintf(out, "clock %" PRId64 "\n", frequency);
+    }
+}
+
+bool DemoRecorder::keyDown(std::int32_t virtualKey) {
+    const std::int32_t key = gameKeyIndexOf(virtualKey);
+    if (!frameOpen || key < 0) {
+        return inner.keyDown(virtualKey);
+    }
+    return current.keys[key];
+}
+
+MouseReading DemoRecorder::readMouse() {
+    const MouseReading reading = inner.readMouse();
+    // The game reads the mouse at most once a frame; the read at start-up only
+    // empties what was gathered before, and the runner's starts empty too.
+    if (frameOpen && !current.mouseRead) {
+        current.mouseRead = true;
+        current.motion = reading.motionX;
+        current.button = reading.firstButton;
+    }
+    return reading;
+}
+
+std::int64_t DemoRecorder::counterValue() {
+    const std::int64_t count = inner.counterValue();
+    // The first read of a frame is the one its step is measured at; the last read
+    // before it is the previous frame's mark (or the clock's start).
+    if (frameOpen && !current.clockRead) {
+        current.clockRead = true;
+        current.clockFrom = lastCount;
+        current.clockTo = count;
+    }
+    lastCount = count;
+    return count;
+}
+
+void DemoRecorder::drainEvents() {
+    inner.drainEvents();
+    if (frameOpen) {
+        endFrame();
+    }
+    beginFrame();
+}
+
+// Keys change only while events are drained, so one look per frame is what every
+// test of the frame sees.
+void DemoRecorder::beginFrame() {
+    current = FrameInput{};
+    for (std::int32_t key = 0; key < kGameKeyCount; ++key) {
+        current.keys[key] = inner.keyDown(kGameKeys[key].virtualKey);
+    }
+    frameOpen = true;
+    ++frames;
+}
+
+void DemoRecorder::endFrame() {
+    frameOpen = false;
+    std::string lines;
+    if (current.keys != writtenKeys) {
+        lines += "keys";
+        for (std::int32_t key = 0; key < kGameKeyCount; ++key) {
+            if (current.keys[key]) {
+                lines.append(" ").append(kGameKeys[key].name);
+            }
+        }
+        lines += "\n";
+        writtenKeys = current.keys;
+    }
+    if (current.mouseRead && current.button != writtenButton) {
+        lines += current.button ? "button down\n" : "button up\n";
+        writtenButton = current.button;
+    }
+    if (current.mouseRead && current.motion != 0) {
+        lines += "mouse " + std::to_string(current.motion) + "\n";
+    }
+    const std::int64_t ticks = current.clockRead ? replayTicks(current) : writtenTicks;
+    if (ticks != writtenTicks && ticks >= 0) {
+        lines += "dt " + secondsText(ticks, frequency) + "\n";
+        writtenTicks = ticks;
+    }
+    if (!lines.empty()) {
+        writePendingFrames();
+        std::fputs(lines.c_str(), out);
+    }
+    ++pendingFrames;
+}
+
+// The runner's count that gives the very step the game took: the measured count,
+// unless the game's doubles rounded it.
+std::int64_t DemoRecorder::replayTicks(const FrameInput& frame) const {
+    const double seconds = FrameClock::secondsBetween(frame.clockFrom, frame.clockTo, frequency);
+    // The game never steps more than 1/30 second, so a longer pause is written as one
+    // second: it makes the same step and stays far inside what a script may hold.
+    if (seconds > 1.0) {
+        return frequency;
+    }
+    if (seconds <= 0.0) {
+        return 0;
+    }
+    const float step = frameTimeOf(seconds);
+    const std::int64_t measured = frame.clockTo - frame.clockFrom;
+    for (std::int64_t offset = 0; offset <= kStepSearchReach; ++offset) {
+        if (replayedStep(measured + offset, frequency) == step) {
+            return measured + offset;
+        }
+        if (measured - offset >= 0 && replayedStep(measured - offset, frequency) == step) {
+            return measured - offset;
+        }
+    }
+    return measured;
+}
+
+void DemoRecorder::writePendingFrames() {
+    if (pendingFrames > 0) {
+        std::fprintf(out, "frames %" PRId64 "\n", pendingFrames);
+        pendingFrames = 0;
+    }
+}
+
+void DemoRecorder::finish(const std::string& finalState) {
+    if (frameOpen) {
+        endFrame();
+    }
+    writePendingFrames();
+    std::fprintf(out, "# final state: %s\n", finalState.c_str());
+    std::fflush(out);
+}
+
+DemoPlayer::DemoPlayer(Platform& screenPlatform, std::vector<ReplayCommand> script_, bool paced)
+    : ForwardingPlatform(screenPlatform), commands(std::move(script_)), realTime(paced) {
+    script.setCounterFrequency(scriptClockRate(commands));
+}
+
+bool DemoPlayer::keyDown(std::int32_t virtualKey) {
+    if (virtualKey == VkF12 && (scriptEnded || inner.keyDown(VkF12))) {
+        return true;
+    }
+    return script.keyDown(virtualKey);
+}
+
+void DemoPlayer::drainEvents() {
+    inner.drainEvents();
+    advanceScript();
+    keepToRealTime();
+}
+
+// Carries out the script up to its next frame and moves its clock by that frame.
+void DemoPlayer::advanceScript() {
+    while (framesLeft == 0 && next < commands.size()) {
+        const ReplayCommand& command = commands[next];
+        ++next;
+        if (command.op == ReplayOp::Frames) {
+            framesLeft = command.amount;
+        } else {
+            applyInputCommand(command, script, frameTime);
+        }
+    }
+    if (framesLeft == 0) {
+        scriptEnded = true;
+        return;
+    }
+    --framesLeft;
+    ++frames;
+    script.advanceSeconds(frameTime);
+}
+
+// Waits until the real clock has caught up with the script's; a machine that is
+// slower than the recording one plays it slower rather than skipping.
+void DemoPlayer::keepToRealTime() {
+    const std::int64_t realFrequency = inner.counterFrequency();
+    const std::int64_t scriptFrequency = script.counterFrequency();
+    if (!realTime || realFrequency <= 0) {
+        return;
+    }
+    if (!pacing) {
+        pacing = true;
+        realStart = inner.counterValue();
+        scriptStart = script.counterValue();
+        return;
+    }
+    const std::int64_t scriptNanoseconds = static_cast<std::int64_t>(
+        static_cast<__int128>(script.counterValue() - scriptStart) * kNanosecond / scriptFrequency);
+    const std::int64_t realNanoseconds = static_cast<std::int64_t>(
+        static_cast<__int128>(inner.counterValue() - realStart) * kNanosecond / realFrequency);
+    if (scriptNanoseconds > realNanoseconds) {
+        std::this_thread::sleep_for(std::chrono::nanoseconds(scriptNanoseconds - realNanoseconds));
+    }
+}
+
+} // namespace failsafe

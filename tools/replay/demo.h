@@ -1,0 +1,99 @@
+#pragma once
+
+#include "platform/forwarding_platform.h"
+#include "platform/game_keys.h"
+#include "platform/headless_platform.h"
+#include "replay/replay_script.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace failsafe {
+
+// Live play written down as a replay script while it happens: for every frame the
+// time step the game's clock measured, the keys as the game tested them, and the
+// mouse as the game read it. The recorder stands between the game and the real
+// platform and hands the game exactly what it writes down, so that failsafe-replay
+// plays the script to the same state lines and the same pictures.
+class DemoRecorder final : public ForwardingPlatform {
+public:
+    // out stays the caller's; lines go to it as frames end.
+    DemoRecorder(Platform& live, std::FILE* out);
+
+    // Ends the script: the frame in progress, then the final state as a comment.
+    void finish(const std::string& finalState);
+    std::int64_t frameCount() const { return frames; }
+
+    bool keyDown(std::int32_t virtualKey) override;
+    MouseReading readMouse() override;
+    std::int64_t counterValue() override;
+    void drainEvents() override;
+
+private:
+    // What the game was given in one frame.
+    struct FrameInput {
+        std::array<bool, kGameKeyCount> keys{};
+        bool clockRead = false;
+        std::int64_t clockFrom = 0; // the count at the previous mark
+        std::int64_t clockTo = 0;   // the count this frame's step was measured at
+        bool mouseRead = false;
+        std::int32_t motion = 0;
+        bool button = false;
+    };
+
+    void beginFrame();
+    void endFrame();
+    std::int64_t replayTicks(const FrameInput& frame) const;
+    void writePendingFrames();
+
+    std::FILE* out;
+    FrameInput current{};
+    bool frameOpen = false;
+    std::int64_t lastCount = 0;
+    std::int64_t frames = 0;
+    // What the script says so far, so that only changes are written.
+    std::array<bool, kGameKeyCount> writtenKeys{};
+    bool writtenButton = false;
+    std::int64_t writtenTicks = -1;
+    std::int64_t frequency = 0;
+    std::int64_t pendingFrames = 0;
+};
+
+// A recorded script played on a real screen: the script gives the keys, the mouse and
+// the clock, paced to the real clock; the player's F12 and the window's own keys
+// (Alt+Enter) still work. When the script runs out, F12 reads as held.
+class DemoPlayer final : public ForwardingPlatform {
+public:
+    // Without realTime the frames follow each other at once (for tests).
+    DemoPlayer(Platform& screen, std::vector<ReplayCommand> commands, bool realTime = true);
+
+    bool finished() const { return scriptEnded; }
+    std::int64_t frameCount() const { return frames; }
+
+    bool keyDown(std::int32_t virtualKey) override;
+    MouseReading readMouse() override { return script.readMouse(); }
+    std::int64_t counterFrequency() override { return script.counterFrequency(); }
+    std::int64_t counterValue() override { return script.counterValue(); }
+    void drainEvents() override;
+
+private:
+    void advanceScript();
+    void keepToRealTime();
+
+    HeadlessPlatform script;
+    std::vector<ReplayCommand> commands;
+    std::size_t next = 0;
+    std::int32_t framesLeft = 0;
+    double frameTime = ReplaySession::kDefaultFrameTime;
+    std::int64_t frames = 0;
+    bool scriptEnded = false;
+    bool realTime = true;
+    bool pacing = false;
+    std::int64_t realStart = 0;
+    std::int64_t scriptStart = 0;
+};
+
+} // namespace failsafe
