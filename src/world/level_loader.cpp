@@ -158,6 +158,7 @@ bool World::buildLevel(const std::uint8_t* codes, std::size_t size, const char* 
             }
         }
     }
+    findSolidNeighbours();
     return true;
 }
 

@@ -1,14 +1,26 @@
 #include "world/world.h"
 
+#include <algorithm>
+#include <bit>
+
 namespace failsafe {
 
 namespace {
 
-constexpr std::int32_t kWalkSteps = 20;
 constexpr float kWalkStepFraction = 0.05f;
 // A door this closed or more stops rays and shots; the renderer draws it whole.
 constexpr float kDoorSeeThroughLimit = 254.99f;
 constexpr RayHit kEndMarker{0.0f, 100.0f, 0};
+
+// A square's column or row from a coordinate: truncToInt(v * 4096) >> 12, the shift
+// of its 20.12 fixed point. Clamping the product instead of testing it keeps the
+// branches out: NaN still gives 0, and the clamped ends shift to the same squares as
+// the saturated integers would.
+inline std::int32_t squareCoordinate(float v) {
+    const float scaled = v * 4096.0f;
+    const float inRange = scaled == scaled ? std::clamp(scaled, -2147483648.0f, 2147483520.0f) : 0.0f;
+    return static_cast<std::int32_t>(inRange) >> 12;
+}
 
 } // namespace
 
@@ -63,56 +75,94 @@ bool World::intersectCell(const Vec2& origin, const Vec2& end, float cellX, floa
     if (!isInsideGrid(column, row)) {
         return false;
     }
-    const Cell& cell = cells[row * kGridSize + column];
+    const Cell& cell = cells[cellIndex(column, row)];
     return segmentEntersBox(origin, end, cellX + cell.boxOffset.x, cellY + cell.boxOffset.y, cell.boxSize.x,
                             cell.boxSize.y, hitPoint, texU);
 }
 
 void World::squareOf(const Vec2& point, std::int32_t& column, std::int32_t& row) {
-    FixVec fixed;
-    toFixed(point, fixed);
-    column = fixed.x >> 12;
-    row = fixed.y >> 12;
+    column = squareCoordinate(point.x);
+    row = squareCoordinate(point.y);
 }
 
-bool World::isProbed(std::int32_t index, std::int32_t probedCount) const {
-    for (std::int32_t i = 0; i < probedCount; ++i) {
-        if (probedCells[i] == index) {
-            return true;
+// The squares under all of a walk's sample points at once, found without a branch so
+// that the steps overlap in the processor; the walk then only reads them.
+void World::sampleSquares(const Vec2& origin, const Vec2& end, SampleSquares& squares) {
+    for (std::int32_t k = 0; k < kWalkSteps; ++k) {
+        Vec2 sample;
+        lerp2(origin, end, static_cast<float>(k) * kWalkStepFraction, sample);
+        squares.columns[k] = squareCoordinate(sample.x);
+        squares.rows[k] = squareCoordinate(sample.y);
+    }
+}
+
+// A stamp per square instead of a list of the squares tested: forgetting them all is
+// one increment, and asking costs one read.
+void World::forgetProbes() {
+    if (++probeStamp == 0) {
+        probeStamps.fill(0);
+        probeStamp = 1;
+    }
+}
+
+bool World::takeProbe(std::int32_t index) {
+    if (probeStamps[index] == probeStamp) {
+        return false;
+    }
+    probeStamps[index] = probeStamp;
+    return true;
+}
+
+// Squares off the grid count as void.
+std::uint32_t World::countSolidBlock(std::int32_t column, std::int32_t row) const {
+    std::uint32_t mask = 0;
+    for (std::int32_t k = 0; k < 9; ++k) {
+        const std::int32_t x = column + k % 3 - 1;
+        const std::int32_t y = row + k / 3 - 1;
+        if (isInsideGrid(x, y) && codeGrid[cellIndex(x, y)] > 1) {
+            mask |= 1u << k;
         }
     }
-    return false;
+    return mask;
+}
+
+std::uint32_t World::solidBlock(std::int32_t column, std::int32_t row) const {
+    return isInsideGrid(column, row) ? solidNeighbours[cellIndex(column, row)] : countSolidBlock(column, row);
+}
+
+void World::findSolidNeighbours() {
+    for (std::int32_t row = 0; row < kGridSize; ++row) {
+        for (std::int32_t column = 0; column < kGridSize; ++column) {
+            solidNeighbours[cellIndex(column, row)] =
+                static_cast<std::uint16_t>(countSolidBlock(column, row));
+        }
+    }
 }
 
 bool World::probeBlock(const Vec2& origin, const Vec2& end, std::int32_t column, std::int32_t row,
-                       std::int32_t& probedCount, StepHit& nearest) {
+                       std::uint32_t solid, StepHit& nearest) {
     bool lowered = false;
-    for (std::int32_t dy = -1; dy <= 1; ++dy) {
-        for (std::int32_t dx = -1; dx <= 1; ++dx) {
-            const std::int32_t x = column + dx;
-            const std::int32_t y = row + dy;
-            if (!isInsideGrid(x, y)) {
-                continue;
-            }
-            const std::int32_t index = y * kGridSize + x;
-            if (isProbed(index, probedCount) || codeGrid[index] <= 1) {
-                continue;
-            }
-            // A walk adds at most 9 squares a step, 180 in all; the bound only
-            // guards the table.
-            if (probedCount < kMaxProbedCells) {
-                probedCells[probedCount++] = index;
-            }
-            Vec2 hitPoint;
-            float texU = 0.0f;
-            if (!intersectCell(origin, end, static_cast<float>(x), static_cast<float>(y), hitPoint, texU)) {
-                continue;
-            }
-            const float distance = distance2(origin, hitPoint);
-            if (distance < nearest.distance) {
-                nearest = StepHit{distance, index, hitPoint, texU};
-                lowered = true;
-            }
+    // Only solid squares are tested, and only those the walk has not tested yet.
+    for (std::uint32_t mask = solid; mask != 0; mask &= mask - 1) {
+        const std::int32_t k = std::countr_zero(mask);
+        const std::int32_t x = column + k % 3 - 1;
+        const std::int32_t y = row + k / 3 - 1;
+        const std::int32_t index = cellIndex(x, y);
+        if (!takeProbe(index)) {
+            continue;
+        }
+        const Cell& cell = cells[index];
+        Vec2 hitPoint;
+        float texU = 0.0f;
+        if (!segmentEntersBox(origin, end, static_cast<float>(x) + cell.boxOffset.x,
+                              static_cast<float>(y) + cell.boxOffset.y, cell.boxSize.x, cell.boxSize.y,
+                              hitPoint, texU)) {
+            continue;
+        }
+        const float distance = distance2(origin, hitPoint);
+        if (distance < nearest.distance) {
+            nearest = StepHit{distance, index, hitPoint, texU};
+            lowered = true;
         }
     }
     return lowered;
@@ -123,35 +173,46 @@ bool World::letsWalkPass(std::int32_t index) const {
     return cell.isDoor == 1 && cell.doorClosure < kDoorSeeThroughLimit;
 }
 
-std::int32_t World::castViewRay(const Vec2& origin, const Vec2& end, const Vec2& viewDir, RayHit* hits) {
-    std::int32_t hitCount = 0;
-    std::int32_t probedCount = 0;
-    StepHit nearest;
-    for (std::int32_t k = 0; k < kWalkSteps; ++k) {
-        Vec2 sample;
-        lerp2(origin, end, static_cast<float>(k) * kWalkStepFraction, sample);
-        std::int32_t column = 0;
-        std::int32_t row = 0;
-        squareOf(sample, column, row);
-        if (isInsideGrid(column, row)) {
-            cells[row * kGridSize + column].seen = 1;
+void World::markHitSeen(std::int32_t index) {
+    Cell& cell = cells[index];
+    if (cell.seen == 0) {
+        cell.seen = 1;
+        // Only the first sight reveals the thick wall behind; later hits skip it.
+        if (cell.revealLink >= 0 && cell.revealLink < kCellCount) {
+            cells[cell.revealLink].seen = 1;
         }
+    }
+}
 
-        probeBlock(origin, end, column, row, probedCount, nearest);
+std::int32_t World::castViewRay(const Vec2& rayOrigin, const Vec2& rayEnd, const Vec2& viewDir,
+                                RayHit* hits) {
+    // Copies: the walk's byte stores could alias what the references point at, and
+    // the loop would read them again after every one.
+    const Vec2 origin = rayOrigin;
+    const Vec2 end = rayEnd;
+    const Vec2 dir = viewDir;
+    std::int32_t hitCount = 0;
+    StepHit nearest;
+    forgetProbes();
+    SampleSquares squares;
+    sampleSquares(origin, end, squares);
+    for (std::int32_t k = 0; k < kWalkSteps; ++k) {
+        const std::int32_t column = squares.columns[k];
+        const std::int32_t row = squares.rows[k];
+        if (isInsideGrid(column, row)) {
+            cells[cellIndex(column, row)].seen = 1;
+        }
+        // Most samples have nothing solid around them: they cost this one look-up.
+        const std::uint32_t solid = solidBlock(column, row);
+        if (solid == 0) {
+            continue;
+        }
+        probeBlock(origin, end, column, row, solid, nearest);
         if (!nearest.found()) {
             continue;
         }
-
-        Cell& cell = cells[nearest.cellIndex];
-        if (cell.seen == 0) {
-            cell.seen = 1;
-            // Only the first sight reveals the thick wall behind; later hits skip it.
-            if (cell.revealLink >= 0 && cell.revealLink < kCellCount) {
-                cells[cell.revealLink].seen = 1;
-            }
-        }
-        const float along =
-            viewDir.x * (nearest.point.x - origin.x) + viewDir.y * (nearest.point.y - origin.y);
+        markHitSeen(nearest.cellIndex);
+        const float along = dir.x * (nearest.point.x - origin.x) + dir.y * (nearest.point.y - origin.y);
         hits[hitCount++] = RayHit{nearest.texU, std::fabs(along), nearest.cellIndex};
 
         if (!letsWalkPass(nearest.cellIndex)) {
@@ -160,10 +221,10 @@ std::int32_t World::castViewRay(const Vec2& origin, const Vec2& end, const Vec2&
         // Past a door, only the faces already recorded stay excluded; squares probed
         // without a hit may be met again further on.
         nearest = StepHit{};
+        forgetProbes();
         for (std::int32_t i = 0; i < hitCount; ++i) {
-            probedCells[i] = hits[i].cellIndex;
+            takeProbe(hits[i].cellIndex);
         }
-        probedCount = hitCount;
     }
     hits[hitCount++] = kEndMarker;
     return hitCount;

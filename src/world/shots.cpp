@@ -32,8 +32,8 @@ void World::reportHit(const Actor& actor, std::int32_t actorIndex, float damage)
 }
 
 void World::fireShot(const Vec2& origin, const Vec2& end, float damage) {
-    std::int32_t probedCount = 0;
     StepHit nearest;
+    forgetProbes();
     for (std::int32_t k = 0; k < kShotSteps; ++k) {
         Vec2 sample;
         lerp2(origin, end, static_cast<float>(k) * kShotStepFraction, sample);
@@ -43,7 +43,7 @@ void World::fireShot(const Vec2& origin, const Vec2& end, float damage) {
 
         // Actors are struck only up to this step's sample, or up to the face that
         // stops the shot, so nothing behind a wall is reached.
-        const bool metFace = probeBlock(origin, end, column, row, probedCount, nearest);
+        const bool metFace = probeBlock(origin, end, column, row, solidBlock(column, row), nearest);
         const Vec2 segmentEnd = metFace ? nearest.point : sample;
         for (std::int32_t i = 0; i < actorCount; ++i) {
             Actor& actor = *actors[i];
@@ -60,8 +60,8 @@ void World::fireShot(const Vec2& origin, const Vec2& end, float damage) {
         if (!letsWalkPass(nearest.cellIndex)) {
             return;
         }
-        probedCells[0] = nearest.cellIndex;
-        probedCount = 1;
+        forgetProbes();
+        takeProbe(nearest.cellIndex);
         nearest = StepHit{};
     }
 }

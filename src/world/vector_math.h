@@ -35,18 +35,36 @@ inline std::int32_t truncToInt(float value) {
     return static_cast<std::int32_t>(value);
 }
 
+// The helpers below run inside the ray walk and the renderer's loops, thousands of
+// times a frame: they are defined here so that they inline.
+
 // out = (1 - t) * a + t * b, per component, in single precision.
-void lerp2(const Vec2& a, const Vec2& b, float t, Vec2& out);
+inline void lerp2(const Vec2& a, const Vec2& b, float t, Vec2& out) {
+    const float keep = 1.0f - t;
+    out.x = keep * a.x + t * b.x;
+    out.y = keep * a.y + t * b.y;
+}
 
 // Fixed-point blend with a 12-bit weight f (0 to 4096) on b. The products are formed
 // in 64 bits so that points far from the origin, or beyond the far plane near the
 // horizon, come out exact.
-void lerpFix(const FixVec& a, const FixVec& b, std::int32_t f, FixVec& out);
+inline void lerpFix(const FixVec& a, const FixVec& b, std::int32_t f, FixVec& out) {
+    const std::int64_t keep = 4096 - f;
+    out.x = static_cast<std::int32_t>((std::int64_t{a.x} * keep + std::int64_t{f} * b.x) >> 12);
+    out.y = static_cast<std::int32_t>((std::int64_t{a.y} * keep + std::int64_t{f} * b.y) >> 12);
+}
 
 // Each component times 4096, truncated toward zero (toFixed of -0.1 is -409).
-void toFixed(const Vec2& v, FixVec& out);
+inline void toFixed(const Vec2& v, FixVec& out) {
+    out.x = truncToInt(v.x * 4096.0f);
+    out.y = truncToInt(v.y * 4096.0f);
+}
 
-float distance2(const Vec2& a, const Vec2& b);
+inline float distance2(const Vec2& a, const Vec2& b) {
+    const float dx = b.x - a.x;
+    const float dy = b.y - a.y;
+    return std::sqrt(dx * dx + dy * dy);
+}
 
 // Scales v to length 1; the zero vector is left as it is.
 void normalize2(Vec2& v);

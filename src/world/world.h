@@ -25,8 +25,7 @@ constexpr std::int32_t cellIndex(std::int32_t x, std::int32_t y) {
 }
 inline constexpr std::int32_t kMaxDoors = 100;
 inline constexpr std::int32_t kMaxSwitches = 100;
-inline constexpr std::int32_t kMaxActors = 40; // the player's record and 39 monsters
-inline constexpr std::int32_t kMaxProbedCells = 200;
+inline constexpr std::int32_t kMaxActors = 40;  // the player's record and 39 monsters
 inline constexpr std::int32_t kMaxRayHits = 21; // 20 door passages and the end marker
 inline constexpr std::int32_t kTextCapacity = 500;
 
@@ -128,8 +127,17 @@ public:
     bool shotHitsActor(const Vec2& origin, const Vec2& segmentEnd, std::int32_t actorIndex) const;
 
     std::array<std::uint8_t, kCellCount> codeGrid{}; // CellKind per square once loaded
+    // Per square, bit k set when square k of the 3 by 3 block around it is solid (its
+    // code above 1), k counting rows top to bottom and each row left to right: the
+    // order in which a walk probes them. buildLevel keeps it in step with codeGrid;
+    // whatever else changes codeGrid calls findSolidNeighbours.
+    std::array<std::uint16_t, kCellCount> solidNeighbours{};
+    void findSolidNeighbours();
     std::array<Cell, kCellCount> cells{};
-    std::array<std::int32_t, kMaxProbedCells> probedCells{};
+    // The squares a ray or shot walk has tested since it began or last passed a door:
+    // those whose stamp is the walk's current one.
+    std::array<std::uint16_t, kCellCount> probeStamps{};
+    std::uint16_t probeStamp = 0;
     std::int32_t doorCount = 0;
     std::array<DoorRecord, kMaxDoors> doors{};
     std::int32_t switchCount = 0;
@@ -167,11 +175,28 @@ private:
                                  Vec2& hitPoint, float& texU);
     // The square under a sample point of a walk, by its 20.12 fixed-point coordinates.
     static void squareOf(const Vec2& point, std::int32_t& column, std::int32_t& row);
-    bool isProbed(std::int32_t index, std::int32_t probedCount) const;
-    // True when a face nearer than `nearest` was found and taken.
+    static constexpr std::int32_t kWalkSteps = 20;
+    struct SampleSquares {
+        std::array<std::int32_t, kWalkSteps> columns;
+        std::array<std::int32_t, kWalkSteps> rows;
+    };
+    static void sampleSquares(const Vec2& origin, const Vec2& end, SampleSquares& squares);
+    // Starts a new set of tested squares.
+    void forgetProbes();
+    // Adds the square to the tested ones; false when it was there already.
+    bool takeProbe(std::int32_t index);
+    // Bit k set for each solid square k of the 3 by 3 block around (column, row), as
+    // in solidNeighbours.
+    std::uint32_t solidBlock(std::int32_t column, std::int32_t row) const;
+    std::uint32_t countSolidBlock(std::int32_t column, std::int32_t row) const;
+    // Tests the solid squares (a solidBlock mask) of the block around (column, row)
+    // that the walk has not tested yet; true when a face nearer than `nearest` was
+    // found and taken.
     bool probeBlock(const Vec2& origin, const Vec2& end, std::int32_t column, std::int32_t row,
-                    std::int32_t& probedCount, StepHit& nearest);
+                    std::uint32_t solid, StepHit& nearest);
     bool letsWalkPass(std::int32_t index) const;
+    // A ray's hit square becomes seen, and at its first sight the square it reveals.
+    void markHitSeen(std::int32_t index);
     void reportHit(const Actor& actor, std::int32_t actorIndex, float damage);
 
     bool blocksBody(std::int32_t column, std::int32_t row) const;

@@ -113,6 +113,17 @@ TEST(RayCast, SquareProbedBesideAPassedDoorIsProbedAgain) {
     EXPECT_FLOAT_EQ(result.hits[1].depth, 0.949998856f);
 }
 
+TEST(RayCast, SquaresTestedBeforeTheStampsWrapAreTestedAgain) {
+    // The wall was tested 65,535 walks ago, when the stamps last stood at 1; the next
+    // walk takes them round to 1 again.
+    auto world = test::makeWorld({"#"}, 12, 10);
+    world->probeStamps[cellIndex(12, 10)] = 1;
+    world->probeStamp = 0xFFFF;
+    const Cast result = cast(*world);
+    ASSERT_EQ(result.count, 1);
+    EXPECT_EQ(result.hits[0].cellIndex, cellIndex(12, 10));
+}
+
 TEST(RayCast, TwentyOpenDoorsGiveTwentyOneRecords) {
     auto world = test::makeWorld({"||||||||||||||||||||||||"}, 11, 10);
     for (std::int32_t i = 0; i < world->doorCount; ++i) {
@@ -175,6 +186,7 @@ TEST(RayCast, EqualDistancesGoToTheSquareProbedFirst) {
         world->cells[cellIndex(10, 12)] = world->cells[cellIndex(12, 9)];
         world->codeGrid[cellIndex(9, 12)] = world->codeGrid[cellIndex(12, 9)];
         world->codeGrid[cellIndex(10, 12)] = world->codeGrid[cellIndex(12, 9)];
+        world->findSolidNeighbours();
         const Cast result = cast(*world, c.ray);
         ASSERT_EQ(result.count, 1) << c.name;
         EXPECT_EQ(result.hits[0].cellIndex, c.winner) << c.name;
