@@ -5,28 +5,91 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace failsafe {
 
-bool readFileStart(const std::string& path, std::vector<std::uint8_t>& bytes, std::size_t limit) {
+namespace {
+
+// Closes the descriptor on every way out.
+class OpenFile {
+public:
+    explicit OpenFile(int descriptor) : fd(descriptor) {}
+    ~OpenFile() {
+        if (fd >= 0) {
+            close(fd);
+        }
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+
+    int descriptor() const { return fd; }
+
+private:
+    int fd;
+};
+
+// Why the file opened as `file` is not one to read whole; empty when it is.
+std::string whyNotReadable(const std::string& path, const OpenFile& file) {
+    struct stat info {};
+    if (fstat(file.descriptor(), &info) != 0) {
+        return "cannot open " + path + ": " + std::strerror(errno);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return path + ": " + std::strerror(EISDIR);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return path + ": not a regular file";
+    }
+    return std::string();
+}
+
+} // namespace
+
+bool readFileStart(const std::string& path, std::vector<std::uint8_t>& bytes, std::size_t limit,
+                   std::string& error) {
     bytes.clear();
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        std::fprintf(stderr, "cannot open %s: %s\n", path.c_str(), std::strerror(errno));
+    // Without O_NONBLOCK a FIFO would wait here for a writer that may never come;
+    // whatever is not a regular file is refused before it is read.
+    const OpenFile file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (file.descriptor() < 0) {
+        error = "cannot open " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    error = whyNotReadable(path, file);
+    if (!error.empty()) {
         return false;
     }
     std::array<std::uint8_t, 4096> chunk{};
     while (bytes.size() < limit) {
         const std::size_t wanted = std::min(chunk.size(), limit - bytes.size());
-        const std::size_t read = std::fread(chunk.data(), 1, wanted, file);
-        bytes.insert(bytes.end(), chunk.data(), chunk.data() + read);
-        if (read < wanted) {
+        const ssize_t got = read(file.descriptor(), chunk.data(), wanted);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            error = path + ": " + std::strerror(errno);
+            bytes.clear();
+            return false;
+        }
+        if (got == 0) {
             break;
         }
+        bytes.insert(bytes.end(), chunk.data(), chunk.data() + got);
     }
-    std::fclose(file);
+    return true;
+}
+
+bool readFileStart(const std::string& path, std::vector<std::uint8_t>& bytes, std::size_t limit) {
+    std::string error;
+    if (!readFileStart(path, bytes, limit, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return false;
+    }
     return true;
 }
 

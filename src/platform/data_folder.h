@@ -21,11 +21,12 @@ public:
     // The path of one file, such as path("textures/wall1.raw"), as messages name it.
     std::string path(const char* name) const;
 
-    // The whole file, or its first `limit` bytes when it is longer. False, with
-    // "cannot open PATH: why" on stderr, when it cannot be read.
+    // The whole file, or its first `limit` bytes when it is longer. False, with a line
+    // on stderr naming it, when it cannot be read (see readFileStart).
     bool readWhole(const char* name, std::vector<std::uint8_t>& bytes, std::size_t limit) const;
-    // The file's first `size` bytes into out. False, with "cannot open PATH: why" or
-    // "PATH: N bytes, expected M" on stderr, when it cannot be read or is shorter.
+    // The file's first `size` bytes into out. False, with a line on stderr naming it,
+    // when it cannot be read (see readFileStart) or is shorter: "PATH: N bytes,
+    // expected M".
     bool readExactly(const char* name, std::uint8_t* out, std::size_t size) const;
 
 private:
@@ -33,8 +34,13 @@ private:
 };
 
 // Up to `limit` bytes from the start of the file at path: the one reader under every
-// data file. False, with "cannot open PATH: why" on stderr, when it cannot be read.
+// data file. False, with "cannot open PATH: why" on stderr, when it cannot be opened;
+// with "PATH: Is a directory" or "PATH: not a regular file" when it is no regular
+// file (a FIFO is refused at once, not waited on); with "PATH: why" when a read fails.
 bool readFileStart(const std::string& path, std::vector<std::uint8_t>& bytes, std::size_t limit);
+// The same with the message in `error` instead of on stderr.
+bool readFileStart(const std::string& path, std::vector<std::uint8_t>& bytes, std::size_t limit,
+                   std::string& error);
 
 // Where the game looks for its data, in order: data/ in the working directory, data/
 // beside the executable, and the installed share/failsafe/data next to its bin/.

@@ -3,8 +3,10 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace failsafe {
@@ -134,10 +136,61 @@ TEST(DataFolderRead, ExactlyTheBytesAskedForAndATooShortFileNamedWithBothSizes) 
 TEST(DataFolderRead, MissingFileFailsNamingItAndWhy) {
     test::TempDir dir;
     const DataFolder folder = dir.data();
-    for (const ReadResult& result : {readWhole(folder, "absent.raw", 100), readExactly(folder, "absent.raw", 4)}) {
+    for (const ReadResult& result :
+         {readWhole(folder, "absent.raw", 100), readExactly(folder, "absent.raw", 4)}) {
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.errors, "cannot open " + dir.file("absent.raw") + ": No such file or directory\n");
     }
+}
+
+// Each stands where a data file belongs. A FIFO with no writer would block an
+// ordinary open for ever, and a directory opens like an empty file.
+TEST(DataFolderRead, WhatIsNoRegularFileIsRefusedAtOnceNamingItAndWhy) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& path)> make;
+        const char* message; // after "PATH: "
+    };
+    const std::vector<Case> cases = {
+        {"a directory", [](const std::string& path) { std::filesystem::create_directories(path); },
+         "Is a directory"},
+        {"a FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); },
+         "not a regular file"},
+        {"a device without end",
+         [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); },
+         "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        c.make(dir.file("file.raw"));
+        const DataFolder folder = dir.data();
+        const std::string expected = dir.file("file.raw") + ": " + c.message + "\n";
+        for (const ReadResult& result :
+             {readWhole(folder, "file.raw", 100), readExactly(folder, "file.raw", 4)}) {
+            EXPECT_FALSE(result.ok);
+            EXPECT_EQ(result.errors, expected);
+        }
+    }
+}
+
+TEST(DataFolderRead, ARegularFileBehindALinkIsRead) {
+    test::TempDir dir;
+    test::writeFile(dir.file("real.raw"), {1, 2, 3});
+    std::filesystem::create_symlink(dir.file("real.raw"), dir.file("file.raw"));
+    const ReadResult result = readWhole(dir.data(), "file.raw", 100);
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(result.bytes, (std::vector<std::uint8_t>{1, 2, 3}));
+}
+
+// A regular file that opens but cannot be read: the process's own memory, whose
+// first page is never mapped.
+TEST(DataFolderRead, AReadThatFailsIsAFailureNamingWhy) {
+    const DataFolder folder("/proc/self");
+    const ReadResult result = readWhole(folder, "mem", 100);
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.bytes.empty());
+    EXPECT_EQ(result.errors, "/proc/self/mem: Input/output error\n");
 }
 
 } // namespace
