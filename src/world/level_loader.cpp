@@ -3,7 +3,7 @@
 #include "world/world.h"
 
 #include <cstdio>
-#include <cstring>
+#include <algorithm>
 #include <vector>
 
 namespace failsafe {
@@ -65,7 +65,8 @@ bool World::buildLevel(const std::uint8_t* codes, std::size_t size, const char* 
     // Squares the file does not reach stay void (code 0).
     std::array<std::uint8_t, kCellCount> fileCodes{};
     const std::size_t used = size < fileCodes.size() ? size : fileCodes.size();
-    std::memcpy(fileCodes.data(), codes, used);
+    // An empty file comes as no buffer at all, which memcpy may not be handed.
+    std::copy_n(codes, used, fileCodes.begin());
     if (!fitsTables(countRecords(fileCodes), sourceName)) {
         return false;
     }
