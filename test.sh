@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the unit and replay tests, the same suite
 # under AddressSanitizer and UndefinedBehaviorSanitizer, the fuzzed loaders, the
-# game in a real X window, and the browser build in headless Chromium. Exits
-# non-zero on the first failure.
+# game in a real X window, the browser build in headless Chromium, and the game
+# built and installed as a distribution packages it. Exits non-zero on the first
+# failure.
 set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
 cd "$FAILSAFE_ROOT"
@@ -32,5 +33,9 @@ fi
 if [ -x tests/web/run.sh ]; then
     echo "== The game in a web browser"
     tests/web/run.sh build
+fi
+if [ -x tests/package/run.sh ]; then
+    echo "== The game as a distribution packages it"
+    tests/package/run.sh
 fi
 echo "All tests passed."

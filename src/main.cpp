@@ -34,7 +34,10 @@ failsafe::DataFolder chosenDataFolder(const failsafe::CommandLine& line) {
     if (!line.dataFolder.empty()) {
         return failsafe::DataFolder(line.dataFolder);
     }
-    return failsafe::findDataFolder(failsafe::dataFolderCandidates(executableFolder()),
+    // Both paths come from the install layout the build was configured with.
+    const failsafe::InstalledDataFolder installed{FAILSAFE_INSTALLED_DATA_FOLDER,
+                                                  FAILSAFE_DATA_FOLDER_FROM_EXECUTABLE};
+    return failsafe::findDataFolder(failsafe::dataFolderCandidates(executableFolder(), installed),
                                     failsafe::kLevelFileName);
 }
 

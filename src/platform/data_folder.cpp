@@ -115,14 +115,25 @@ bool DataFolder::readExactly(const char* name, std::uint8_t* out, std::size_t si
     return true;
 }
 
-std::vector<std::string> dataFolderCandidates(const std::string& executableFolder) {
+std::vector<std::string> dataFolderCandidates(const std::string& executableFolder,
+                                              const InstalledDataFolder& installed) {
     std::vector<std::string> candidates{kDataFolderName};
-    if (executableFolder.empty()) {
-        return candidates;
+    const auto add = [&candidates](const std::filesystem::path& folder) {
+        const std::string normal = folder.lexically_normal().string();
+        if (std::find(candidates.begin(), candidates.end(), normal) == candidates.end()) {
+            candidates.push_back(normal);
+        }
+    };
+    if (!executableFolder.empty()) {
+        const std::filesystem::path base(executableFolder);
+        add(base / kDataFolderName);
+        if (!installed.fromExecutable.empty()) {
+            add(base / installed.fromExecutable);
+        }
     }
-    const std::filesystem::path base(executableFolder);
-    candidates.push_back((base / kDataFolderName).lexically_normal().string());
-    candidates.push_back((base / ".." / "share" / "failsafe" / kDataFolderName).lexically_normal().string());
+    if (!installed.absolute.empty()) {
+        add(installed.absolute);
+    }
     return candidates;
 }
 

@@ -42,10 +42,21 @@ bool readFileStart(const std::string& path, std::vector<std::uint8_t>& bytes, st
 bool readFileStart(const std::string& path, std::vector<std::uint8_t>& bytes, std::size_t limit,
                    std::string& error);
 
+// Where the build installs the data folder, as it is compiled into the game: the
+// folder itself ("/usr/share/games/failsafe/data"), and the same folder from the
+// installed executable's ("../share/games/failsafe/data"), which still leads there
+// when the whole tree is staged or moved under another root. Either may be empty.
+struct InstalledDataFolder {
+    std::string absolute;
+    std::string fromExecutable;
+};
+
 // Where the game looks for its data, in order: data/ in the working directory, data/
-// beside the executable, and the installed share/failsafe/data next to its bin/.
-// executableFolder may be empty when the executable's place is unknown.
-std::vector<std::string> dataFolderCandidates(const std::string& executableFolder);
+// beside the executable, the installed folder from the executable's, and the
+// installed folder itself; each folder once. executableFolder may be empty when the
+// executable's place is unknown.
+std::vector<std::string> dataFolderCandidates(const std::string& executableFolder,
+                                              const InstalledDataFolder& installed);
 
 // The first candidate that holds markerFile (the level); the first candidate when
 // none does, so that the start-up failure names the place the game looked first.

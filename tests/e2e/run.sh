@@ -6,9 +6,8 @@ set -uo pipefail
 
 game=$(realpath "$1")
 root=$(cd "$(dirname "$0")/../.." && pwd)
+source "$root/tests/e2e/x_session.sh"
 work=$(mktemp -d)
-display_number=$((90 + RANDOM % 100))
-export DISPLAY=":$display_number"
 # The game's own files go into the scratch folder, never into the tester's home.
 export XDG_CONFIG_HOME="$work/config" XDG_PICTURES_DIR="$work/pictures"
 xvfb_pid=""
@@ -17,41 +16,15 @@ failures=0
 
 cleanup() {
     [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    stop_x_server
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-check() {
-    local what=$1
-    shift
-    if "$@"; then
-        echo "ok: $what"
-    else
-        echo "FAILED: $what"
-        failures=$((failures + 1))
-    fi
-}
-
-Xvfb "$DISPLAY" -screen 0 1280x960x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do
-    xdpyinfo >/dev/null 2>&1 && break
-    if ! kill -0 "$xvfb_pid" 2>/dev/null; then
-        echo "skipped: no X server could be started (Xvfb: $(tail -n 1 "$work/xvfb.log"))"
-        exit 0
-    fi
-    sleep 0.1
-done
-
-shot() {
-    import -window root "$work/$1.png"
-}
-
-# The number of distinct colours in a picture.
-colours() {
-    convert "$work/$1.png" -format %k info:
-}
+if ! start_x_server; then
+    echo "skipped: $x_server_failure"
+    exit 0
+fi
 
 # The mean brightness (0 to 1) of a horizontal band of the picture: top or bottom quarter.
 band_mean() {
@@ -110,24 +83,6 @@ EOF
 
 pointer_grabbed() {
     ! pointer_free
-}
-
-# Waits up to $1 seconds for the game to end; sets exit_code.
-wait_game() {
-    local limit=$1
-    local waited=0
-    while kill -0 "$game_pid" 2>/dev/null; do
-        sleep 0.1
-        waited=$((waited + 1))
-        if [ "$waited" -ge $((limit * 10)) ]; then
-            exit_code="still running"
-            return 1
-        fi
-    done
-    wait "$game_pid"
-    exit_code=$?
-    game_pid=""
-    [ "$exit_code" = 0 ]
 }
 
 close_window() {
@@ -374,12 +329,4 @@ check "without data the game names the missing file and exits 0" wait_game 5
 check "   ...its message names map2.raw" grep -q "map2.raw" "$work/nodata.out"
 check "   ...and says Direct Draw failed" grep -q "Direct Draw failed" "$work/nodata.out"
 
-if [ "$failures" -ne 0 ]; then
-    kept="$root/build/e2e-failure"
-    rm -rf "$kept"
-    mkdir -p "$kept"
-    cp "$work"/*.png "$work"/*.out "$kept"/ 2>/dev/null
-    echo "$failures end-to-end checks failed; the pictures and output are in $kept"
-    exit 1
-fi
-echo "All end-to-end checks passed."
+finish_checks e2e end-to-end

@@ -12,16 +12,36 @@
 namespace failsafe {
 namespace {
 
-TEST(DataFolderSearch, LooksInTheWorkingDirectoryThenBesideTheExecutableThenInTheInstalledShare) {
-    EXPECT_EQ(
-        dataFolderCandidates("/opt/failsafe/bin/"),
-        (std::vector<std::string>{"data", "/opt/failsafe/bin/data", "/opt/failsafe/share/failsafe/data"}));
-    EXPECT_EQ(dataFolderCandidates("/usr/bin"),
-              (std::vector<std::string>{"data", "/usr/bin/data", "/usr/share/failsafe/data"}));
-}
-
-TEST(DataFolderSearch, UnknownExecutableFolderLeavesTheWorkingDirectoryOnly) {
-    EXPECT_EQ(dataFolderCandidates(""), (std::vector<std::string>{"data"}));
+TEST(DataFolderSearch, LooksInTheWorkingDirectoryBesideTheExecutableThenInTheInstalledFolder) {
+    const InstalledDataFolder games{"/usr/share/games/failsafe/data", "../share/games/failsafe/data"};
+    const InstalledDataFolder local{"/usr/local/share/failsafe/data", "../share/failsafe/data"};
+    struct Case {
+        const char* name;
+        std::string executableFolder;
+        InstalledDataFolder installed;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"installed where it was configured: that folder once",
+         "/usr/games/",
+         games,
+         {"data", "/usr/games/data", "/usr/share/games/failsafe/data"}},
+        {"staged under DESTDIR: the staged folder, then the configured one",
+         "/tmp/stage/usr/games",
+         games,
+         {"data", "/tmp/stage/usr/games/data", "/tmp/stage/usr/share/games/failsafe/data",
+          "/usr/share/games/failsafe/data"}},
+        {"installed with another --prefix",
+         "/home/p/.local/bin",
+         local,
+         {"data", "/home/p/.local/bin/data", "/home/p/.local/share/failsafe/data",
+          "/usr/local/share/failsafe/data"}},
+        {"executable's folder unknown", "", games, {"data", "/usr/share/games/failsafe/data"}},
+        {"no installed folder compiled in", "/opt/failsafe/bin", {}, {"data", "/opt/failsafe/bin/data"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(dataFolderCandidates(c.executableFolder, c.installed), c.expected) << c.name;
+    }
 }
 
 TEST(DataFolderSearch, TakesTheFirstFolderThatHoldsTheMarkerFile) {

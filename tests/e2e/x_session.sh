@@ -1,0 +1,89 @@
+# Shared by the scripts that play the real game under Xvfb: source it, then call
+# start_x_server. Needs $root, the repository, and $work, a scratch folder the
+# caller removes; check counts into $failures, and finish_checks reports them.
+
+# Starts Xvfb on a free-looking display and exports DISPLAY; returns 1, with the
+# reason in $x_server_failure, when no X server can be started.
+start_x_server() {
+    local display_number=$((90 + RANDOM % 100))
+    export DISPLAY=":$display_number"
+    Xvfb "$DISPLAY" -screen 0 1280x960x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 50); do
+        xdpyinfo >/dev/null 2>&1 && return 0
+        if ! kill -0 "$xvfb_pid" 2>/dev/null; then
+            x_server_failure="no X server could be started (Xvfb: $(tail -n 1 "$work/xvfb.log"))"
+            return 1
+        fi
+        sleep 0.1
+    done
+    x_server_failure="the X server did not answer within 5 seconds"
+    return 1
+}
+
+stop_x_server() {
+    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
+    xvfb_pid=""
+}
+
+# check WHAT COMMAND...: runs the command and counts a failure in $failures.
+check() {
+    local what=$1
+    shift
+    if "$@"; then
+        echo "ok: $what"
+    else
+        echo "FAILED: $what"
+        failures=$((failures + 1))
+    fi
+}
+
+shot() {
+    import -window root "$work/$1.png"
+}
+
+# The number of distinct colours in a picture.
+colours() {
+    convert "$work/$1.png" -format %k info:
+}
+
+# Waits up to $1 seconds for the game in $game_pid to end; sets exit_code.
+wait_game() {
+    local limit=$1
+    local waited=0
+    while kill -0 "$game_pid" 2>/dev/null; do
+        sleep 0.1
+        waited=$((waited + 1))
+        if [ "$waited" -ge $((limit * 10)) ]; then
+            exit_code="still running"
+            return 1
+        fi
+    done
+    wait "$game_pid"
+    exit_code=$?
+    game_pid=""
+    [ "$exit_code" = 0 ]
+}
+
+# The class part of WM_CLASS of the game's window ("Main").
+window_class() {
+    local window
+    window=$(xdotool search --name '^Main$' | head -n 1)
+    [ -n "$window" ] && xprop -id "$window" WM_CLASS | sed -n 's/.*= "[^"]*", "\([^"]*\)"/\1/p'
+}
+
+# Ends the script: with failures, keeps the pictures, output and lists of $work in
+# build/NAME-failure and exits 1; else says that all WHAT checks passed.
+finish_checks() {
+    local name=$1
+    local what=$2
+    if [ "$failures" -ne 0 ]; then
+        local kept="$root/build/$name-failure"
+        rm -rf "$kept"
+        mkdir -p "$kept"
+        cp "$work"/*.png "$work"/*.out "$work"/*.txt "$kept"/ 2>/dev/null
+        echo "$failures $what checks failed; the pictures and output are in $kept"
+        exit 1
+    fi
+    echo "All $what checks passed."
+}
