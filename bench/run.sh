@@ -42,7 +42,10 @@ taskset -c "$core" "$bench" --benchmark_filter="$filter" --benchmark_repetitions
 }
 
 # The benchmarks in the order they are registered, then the CSV rows:
-# "NAME_median",iterations,real_time,cpu_time,time_unit,...
+# "NAME_median",iterations,real_time,cpu_time,time_unit,... The processor time of the
+# benchmark's thread is taken, so that time spent waiting while other programs run on
+# the same core does not count; a benchmark that times itself (manual_time) reports
+# its own figure, already measured that way, as its real time.
 "$bench" --benchmark_filter="$filter" --benchmark_list_tests=true | awk -F, '
     function micros(value, unit) {
         if (unit == "ns") return value / 1000
@@ -61,7 +64,7 @@ taskset -c "$core" "$bench" --benchmark_filter="$filter" --benchmark_repetitions
         next
     }
     $1 ~ /_median"$/ {
-        median[plain($1)] = micros($3, $5)
+        median[plain($1)] = micros($1 ~ /manual_time/ ? $3 : $4, $5)
     }
     END {
         floor = median["BM_Floor"]

@@ -33,6 +33,37 @@ FaceRows faceRows(std::int32_t height, std::int32_t cover, bool fullFace) {
     return rows;
 }
 
+// One texture column of a slice and the shade row it is drawn with. Held by value in
+// the loops: a byte store could alias a pointer read through a reference.
+struct WallTexels {
+    const std::uint8_t* column;
+    std::int32_t pitch; // the texture's width
+    const std::uint8_t* shades;
+};
+
+// Rows of one stretch of a slice, top to bottom from out; t is the texture position
+// of the first row in 15-bit fixed point.
+void drawWallRun(std::uint8_t* out, std::int32_t rows, std::uint32_t t, std::uint32_t step,
+                 const WallTexels texels) {
+    for (std::int32_t y = 0; y < rows; ++y) {
+        *out = texels.shades[texels.column[static_cast<std::int32_t>(t >> 15) * texels.pitch] * 64];
+        out += kScreenWidth;
+        t += step;
+    }
+}
+
+// The same for a face so tall that t needs 64 bits, or a texture shorter than the
+// 64 rows the door offset assumes.
+void drawTallWallRun(std::uint8_t* out, std::int32_t rows, std::int64_t t, std::int64_t step,
+                     std::int64_t lastTextureRow, const WallTexels texels) {
+    for (std::int32_t y = 0; y < rows; ++y) {
+        const std::int64_t row = std::min(t >> 15, lastTextureRow);
+        *out = texels.shades[texels.column[row * texels.pitch] * 64];
+        out += kScreenWidth;
+        t += step;
+    }
+}
+
 } // namespace
 
 void Renderer::castColumns(const Vec2& position, const Vec2& dir, const Vec2& side) {
@@ -113,6 +144,12 @@ void Renderer::drawWallColumn(std::uint8_t* dst, std::int32_t column, std::int32
     // Only for a texture shorter than the 64 rows the offset assumes.
     const std::int64_t lastTextureRow = texture.height - 1;
 
+    // Where every texel read stays inside the texture and t inside 32 bits, which is
+    // every face but one thousands of rows tall, the rows take the short loop.
+    const std::int64_t lastT = (std::int64_t{last} - 1 - top) * step + offset;
+    const bool shortLoop = lastT < (std::int64_t{1} << 31) && (lastT >> 15) <= lastTextureRow;
+    const WallTexels texels{texture.pixels.get() + u, texture.width, &shadeTable[shade]};
+
     const std::uint8_t* const spans = &columnSpans[column * kScreenHeight];
     const std::uint16_t* const depths = &columnDepths[column * kScreenHeight];
     std::int32_t previous = 0;
@@ -121,12 +158,13 @@ void Renderer::drawWallColumn(std::uint8_t* dst, std::int32_t column, std::int32
         if (boundary >= first && depths[k] > hideDepth) {
             const std::int32_t from = std::max(previous, first);
             const std::int32_t end = std::min(boundary, last);
-            std::int64_t t = (std::int64_t{from} - top) * step + offset;
-            for (std::int32_t y = from; y < end; ++y) {
-                const std::int64_t row = std::min(t >> 15, lastTextureRow);
-                const std::uint8_t texel = texture.pixels[row * texture.width + u];
-                dst[y * kScreenWidth + column] = shadeTable[texel * 64 + shade];
-                t += step;
+            const std::int64_t t = (std::int64_t{from} - top) * step + offset;
+            std::uint8_t* const out = dst + from * kScreenWidth + column;
+            if (shortLoop) {
+                drawWallRun(out, end - from, static_cast<std::uint32_t>(t), static_cast<std::uint32_t>(step),
+                            texels);
+            } else {
+                drawTallWallRun(out, end - from, t, step, lastTextureRow, texels);
             }
         }
         if (boundary >= last) {
