@@ -105,57 +105,61 @@ void Renderer::drawActors(const Vec2& position, float angle, const Vec2& dir) {
 
 namespace {
 
+// What every column of one sprite shares.
+struct SpriteSetup {
+    std::int64_t top = 0; // the sprite's first row, unclamped
+    std::int32_t startRow = 0;
+    std::int32_t endRow = 0;
+    float height = 0.0f;
+    std::int64_t rowsPerTexel = 0;
+    std::int64_t texelStep = 0;
+    std::uint16_t depth = 0;
+    std::uint8_t shade = 0;
+};
+
 // One screen column of a sprite: walks the column's coverage snapshot, draws the
 // opaque texels on the stretches where the sprite is nearest, and enters each opaque
 // run into the live coverage list.
 class SpriteColumn {
 public:
-    struct Frame {
-        std::int64_t top = 0; // the sprite's first row, unclamped
-        std::int32_t startRow = 0;
-        std::int32_t endRow = 0;
-        float height = 0.0f;
-        std::int64_t rowsPerTexel = 0;
-        std::int64_t texelStep = 0;
-        std::uint16_t depth = 0;
-        std::uint8_t shade = 0;
-    };
-
-    SpriteColumn(Renderer& owner, std::uint8_t* image, const Frame& sprite, const Texture& source,
-                 std::int32_t screenColumn, std::int32_t textureColumn)
-        : renderer(owner), dst(image), frame(sprite), texture(source), col(screenColumn), u(textureColumn),
-          runs(source.runs.get() + static_cast<std::ptrdiff_t>(textureColumn) * source.height),
+    SpriteColumn(Renderer& owner, std::uint8_t* image, const SpriteSetup& sprite, const Texture& source,
+                 std::int32_t column, std::int32_t texelColumn)
+        : renderer(owner), picture(image), setup(sprite), texture(source), screenColumn(column),
+          textureColumn(texelColumn),
+          runs(source.runs.get() + static_cast<std::ptrdiff_t>(texelColumn) * source.height),
           opaqueStart(sprite.startRow) {}
 
     void draw(const std::uint8_t* spans, const std::uint16_t* depths, std::int32_t entries) {
-        std::int32_t cur = 0;
+        std::int32_t row = 0;
         for (std::int32_t k = 0; k < entries && !textureEnded; ++k) {
             const std::int32_t boundary = spans[k];
-            if (depths[k] <= frame.depth || boundary < cur) {
-                cur = boundary;
+            if (depths[k] <= setup.depth || boundary < row) {
+                row = boundary;
             } else {
-                cur = drawStretch(std::max(cur, frame.startRow), boundary);
+                row = drawStretch(std::max(row, setup.startRow), boundary);
             }
-            if (cur >= frame.endRow || boundary >= kScreenHeight) {
+            if (row >= setup.endRow || boundary >= kScreenHeight) {
                 break;
             }
         }
         if (opaque) {
-            renderer.insertSpan(col, opaqueStart, frame.endRow, frame.depth);
+            claim(setup.endRow);
         }
     }
 
 private:
     // The list ends with the texture's height; a row at or past it is below the texture.
-    bool atTerminator() const { return runs[r] >= texture.height; }
+    bool atTerminator() const { return runs[runIndex] >= texture.height; }
+
+    void claim(std::int32_t endRow) { renderer.insertSpan(screenColumn, opaqueStart, endRow, setup.depth); }
 
     void flip(std::int32_t row) {
-        ++r;
+        ++runIndex;
         opaque = !opaque;
         if (opaque) {
             opaqueStart = row;
         } else {
-            renderer.insertSpan(col, opaqueStart, row, frame.depth);
+            claim(row);
         }
     }
 
@@ -163,80 +167,110 @@ private:
     // the texture's last; the column ends there instead of reading past it.
     void endTexture(std::int32_t row) {
         if (opaque) {
-            renderer.insertSpan(col, opaqueStart, row, frame.depth);
+            claim(row);
             opaque = false;
         }
         textureEnded = true;
     }
 
     std::int64_t texelRowsDown(std::int32_t row) const {
-        return std::int64_t{texture.height} * (std::int64_t{row} - frame.top);
+        return std::int64_t{texture.height} * (std::int64_t{row} - setup.top);
     }
 
-    // Draws rows from cur up to the stretch's end; returns the row where it stopped.
-    std::int32_t drawStretch(std::int32_t cur, std::int32_t boundary) {
-        const std::int32_t textureRow = truncToInt(static_cast<float>(texelRowsDown(cur)) / frame.height);
-        if (textureRow >= texture.height) {
-            endTexture(cur);
-            return cur;
+    // Entering a visible stretch at row: the pending run closes where the hidden rows
+    // began, and the texture rows passed meanwhile are skipped without drawing.
+    void enterStretch(std::int32_t row, std::int32_t textureRow) {
+        if (textureRow < runs[runIndex] || atTerminator()) {
+            return;
         }
-        // Entering a visible stretch: the pending run closes where the hidden rows
-        // began, and the texture rows passed meanwhile are skipped without drawing.
-        if (textureRow >= runs[r] && !atTerminator()) {
-            if (opaque) {
-                renderer.insertSpan(col, opaqueStart, cur, frame.depth);
-            } else {
-                opaqueStart = cur;
-            }
-            while (!atTerminator() && textureRow >= runs[r]) {
-                ++r;
-                opaque = !opaque;
-            }
+        if (opaque) {
+            claim(row);
+        } else {
+            opaqueStart = row;
         }
+        while (!atTerminator() && textureRow >= runs[runIndex]) {
+            ++runIndex;
+            opaque = !opaque;
+        }
+    }
 
-        std::int64_t v = truncToInt(static_cast<float>(texelRowsDown(cur)) / frame.height * 512.0f);
-        const std::int32_t spanEnd = std::min(boundary, frame.endRow);
-        std::int32_t row = cur;
+    // Opaque rows from row while the texture stays opaque and the stretch lasts;
+    // returns the row after the last drawn. Everything the loop reads is held in
+    // locals: a byte store may alias any field read through a pointer.
+    std::int32_t drawOpaqueRows(std::int32_t row, std::int32_t spanEnd, std::int64_t& position) const {
+        const std::uint8_t* const texels = texture.pixels.get() + textureColumn;
+        const std::int64_t pitch = texture.width;
+        const std::uint8_t* const shades = &renderer.shadeTable[setup.shade];
+        const std::int64_t step = setup.texelStep;
+        const std::int64_t runEnd = runs[runIndex];
+        std::uint8_t* out = picture + row * kScreenWidth + screenColumn;
+        std::int64_t v = position;
+        for (; row < spanEnd && (v >> kFraction) < runEnd; ++row) {
+            *out = shades[texels[(v >> kFraction) * pitch] * 64];
+            out += kScreenWidth;
+            v += step;
+        }
+        position = v;
+        return row;
+    }
+
+    // Draws rows from start up to the stretch's end; returns the row where it stopped.
+    std::int32_t drawStretch(std::int32_t start, std::int32_t boundary) {
+        const std::int32_t textureRow = truncToInt(static_cast<float>(texelRowsDown(start)) / setup.height);
+        if (textureRow >= texture.height) {
+            endTexture(start);
+            return start;
+        }
+        enterStretch(start, textureRow);
+
+        std::int64_t v = truncToInt(static_cast<float>(texelRowsDown(start)) / setup.height * 512.0f);
+        const std::int32_t spanEnd = std::min(boundary, setup.endRow);
+        std::int32_t row = start;
         while (row < spanEnd) {
             const std::int64_t t = v >> kFraction;
             if (t >= texture.height) {
                 endTexture(row);
                 return row;
             }
-            while (!atTerminator() && t >= runs[r]) {
+            while (!atTerminator() && t >= runs[runIndex]) {
                 flip(row);
             }
             if (opaque) {
-                const std::uint8_t texel = texture.pixels[t * texture.width + u];
-                dst[row * kScreenWidth + col] = renderer.shadeTable[texel * 64 + frame.shade];
-                v += frame.texelStep;
-                ++row;
+                // Below the run's end, which is at most the texture's height, no row
+                // flips the run or leaves the texture.
+                row = drawOpaqueRows(row, spanEnd, v);
                 continue;
             }
-            // Screen rows left before the next opaque texture row (18 fraction bits).
-            const std::int64_t rowsToOpaque =
-                ((std::int64_t{runs[r]} * 512 - v) * frame.rowsPerTexel) >> (2 * kFraction);
-            const std::int64_t skip = std::min<std::int64_t>(rowsToOpaque, spanEnd - row);
-            if (skip <= 2) {
-                v += frame.texelStep;
-                ++row;
-            } else {
-                row += static_cast<std::int32_t>(skip) - 1;
-                v = truncToInt(static_cast<float>(std::int64_t{row} - frame.top) / frame.height *
-                               static_cast<float>(texture.height) * 512.0f);
-            }
+            row = skipTransparentRows(row, spanEnd, v);
         }
         return row;
     }
 
+    // One transparent row, or all but the last of the screen rows before the next
+    // opaque texture row when there are three or more.
+    std::int32_t skipTransparentRows(std::int32_t row, std::int32_t spanEnd, std::int64_t& v) const {
+        // Screen rows left before the next opaque texture row (18 fraction bits).
+        const std::int64_t rowsToOpaque =
+            ((std::int64_t{runs[runIndex]} * 512 - v) * setup.rowsPerTexel) >> (2 * kFraction);
+        const std::int64_t skip = std::min<std::int64_t>(rowsToOpaque, spanEnd - row);
+        if (skip <= 2) {
+            v += setup.texelStep;
+            return row + 1;
+        }
+        row += static_cast<std::int32_t>(skip) - 1;
+        v = truncToInt(static_cast<float>(std::int64_t{row} - setup.top) / setup.height *
+                       static_cast<float>(texture.height) * 512.0f);
+        return row;
+    }
+
     Renderer& renderer;
-    std::uint8_t* dst;
-    const Frame& frame;
+    std::uint8_t* picture;
+    const SpriteSetup& setup;
     const Texture& texture;
-    std::int32_t col;
-    std::int32_t u;
-    const std::uint8_t* runs;
-    std::int32_t r = 0;
+    std::int32_t screenColumn;
+    std::int32_t textureColumn;
+    const std::uint8_t* runs; // the texture column's list of opaque and transparent runs
+    std::int32_t runIndex = 0;
     bool opaque = false;
     bool textureEnded = false;
     std::int32_t opaqueStart;
@@ -255,21 +289,21 @@ void Renderer::drawSprite(std::uint8_t* dst, std::int32_t x, std::int32_t y, flo
     const auto firstColumn = static_cast<std::int32_t>(std::max<std::int64_t>(left, 0));
     const auto endColumn = static_cast<std::int32_t>(std::min<std::int64_t>(right, kScreenWidth));
 
-    SpriteColumn::Frame frame;
-    frame.top = top;
-    frame.startRow = static_cast<std::int32_t>(std::max<std::int64_t>(top, 0));
-    frame.endRow = static_cast<std::int32_t>(std::min<std::int64_t>(bottom, kScreenHeight));
-    if (firstColumn >= endColumn || frame.startRow >= frame.endRow) {
+    SpriteSetup setup;
+    setup.top = top;
+    setup.startRow = static_cast<std::int32_t>(std::max<std::int64_t>(top, 0));
+    setup.endRow = static_cast<std::int32_t>(std::min<std::int64_t>(bottom, kScreenHeight));
+    if (firstColumn >= endColumn || setup.startRow >= setup.endRow) {
         return;
     }
-    frame.height = height;
-    frame.depth = static_cast<std::uint16_t>(std::clamp<std::int32_t>(depth, 0, kUnclaimedDepth));
-    frame.shade = static_cast<std::uint8_t>(
+    setup.height = height;
+    setup.depth = static_cast<std::uint16_t>(std::clamp<std::int32_t>(depth, 0, kUnclaimedDepth));
+    setup.shade = static_cast<std::uint8_t>(
         std::clamp(truncToInt(height * 0.25f + static_cast<float>(y) - 120.0f), 0, kMaxShadeLevel));
     const auto textureWidth = static_cast<float>(texture.width);
     const auto textureHeight = static_cast<float>(texture.height);
-    frame.rowsPerTexel = truncToInt(height / textureHeight * 512.0f);
-    frame.texelStep = truncToInt(textureHeight / height * 512.0f);
+    setup.rowsPerTexel = truncToInt(height / textureHeight * 512.0f);
+    setup.texelStep = truncToInt(textureHeight / height * 512.0f);
 
     for (std::int32_t col = firstColumn; col < endColumn; ++col) {
         const std::uint8_t* const spans = &columnSpans[col * kScreenHeight];
@@ -287,7 +321,7 @@ void Renderer::drawSprite(std::uint8_t* dst, std::int32_t x, std::int32_t y, flo
         // texture column.
         const std::int32_t u = std::clamp(truncToInt(static_cast<float>(col - left) / width * textureWidth),
                                           0, texture.width - 1);
-        SpriteColumn column(*this, dst, frame, texture, col, u);
+        SpriteColumn column(*this, dst, setup, texture, col, u);
         column.draw(spriteSpans.data(), spriteDepths.data(), entries);
     }
 }
