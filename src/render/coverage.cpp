@@ -11,21 +11,96 @@ constexpr std::int32_t kMaxInsertEntries = 230;
 
 enum class SpanPhase { Before, Inside, After };
 
-class SpanWriter {
+// Writes the merged list of one insertion into the scratch lists, one old entry at a
+// time. Ties go to the new span: an old depth equal to the new one counts as farther.
+class SpanMerge {
 public:
-    SpanWriter(std::uint8_t* spansOut, std::uint16_t* depthsOut) : spans(spansOut), depths(depthsOut) {}
+    SpanMerge(std::uint8_t* spansOut, std::uint16_t* depthsOut, std::int32_t spanTop, std::int32_t spanBottom,
+              std::uint16_t spanDepth)
+        : spans(spansOut), depths(depthsOut), top(spanTop), bottom(spanBottom), depth(spanDepth) {}
 
-    void emit(std::int32_t boundary, std::uint16_t depth) {
-        spans[count] = static_cast<std::uint8_t>(boundary);
-        depths[count] = depth;
-        ++count;
+    // Old entry (boundary, old), whose rows start at previous.
+    void take(std::int32_t previous, std::int32_t boundary, std::uint16_t old) {
+        switch (phase) {
+        case SpanPhase::Before:
+            phase = before(boundary, old);
+            break;
+        case SpanPhase::Inside:
+            phase = inside(previous, boundary, old);
+            break;
+        case SpanPhase::After:
+            phase = after(previous, boundary, old);
+            break;
+        }
     }
 
     std::int32_t size() const { return count; }
 
 private:
+    void emit(std::int32_t boundary, std::uint16_t entryDepth) {
+        spans[count] = static_cast<std::uint8_t>(boundary);
+        depths[count] = entryDepth;
+        ++count;
+    }
+
+    // The new span has not begun.
+    SpanPhase before(std::int32_t boundary, std::uint16_t old) {
+        if (boundary <= top) {
+            emit(boundary, old);
+            return SpanPhase::Before;
+        }
+        if (old < depth) {
+            emit(boundary, old);
+            return SpanPhase::After;
+        }
+        emit(top, old);
+        return openAt(boundary, old);
+    }
+
+    // The new span's entry is open.
+    SpanPhase inside(std::int32_t previous, std::int32_t boundary, std::uint16_t old) {
+        if (old < depth) {
+            emit(previous, depth);
+            emit(boundary, old);
+            return SpanPhase::After;
+        }
+        if (boundary < bottom) {
+            return SpanPhase::Inside; // wholly hidden by the new span
+        }
+        closeAt(boundary, old);
+        return SpanPhase::After;
+    }
+
+    // The new span has begun and is closed.
+    SpanPhase after(std::int32_t previous, std::int32_t boundary, std::uint16_t old) {
+        if (previous >= bottom || old < depth) {
+            emit(boundary, old);
+            return SpanPhase::After;
+        }
+        return openAt(boundary, old);
+    }
+
+    // The new span's entry opens in old entry (boundary, old), which is farther.
+    SpanPhase openAt(std::int32_t boundary, std::uint16_t old) {
+        if (boundary < bottom) {
+            return SpanPhase::Inside;
+        }
+        closeAt(boundary, old);
+        return SpanPhase::After;
+    }
+
+    // The new span ends within old entry (boundary, old): the rest of it follows.
+    void closeAt(std::int32_t boundary, std::uint16_t old) {
+        emit(bottom, depth);
+        emit(boundary, old);
+    }
+
     std::uint8_t* spans;
     std::uint16_t* depths;
+    std::int32_t top;
+    std::int32_t bottom;
+    std::uint16_t depth;
+    SpanPhase phase = SpanPhase::Before;
     std::int32_t count = 0;
 };
 
@@ -41,62 +116,18 @@ void Renderer::resetCoverage() {
 void Renderer::insertSpan(std::int32_t column, std::int32_t top, std::int32_t bottom, std::uint16_t depth) {
     std::uint8_t* const spans = &columnSpans[column * kScreenHeight];
     std::uint16_t* const depths = &columnDepths[column * kScreenHeight];
-    SpanWriter out(scratchSpans.data(), scratchDepths.data());
-
-    // Ties go to the new span: an old depth equal to the new one counts as farther.
-    SpanPhase phase = SpanPhase::Before;
+    SpanMerge merge(scratchSpans.data(), scratchDepths.data(), top, bottom, depth);
     std::int32_t previous = 0;
-    for (std::int32_t k = 0; k < kMaxInsertEntries && out.size() <= kMaxInsertEntries; ++k) {
+    for (std::int32_t k = 0; k < kMaxInsertEntries && merge.size() <= kMaxInsertEntries; ++k) {
         const std::int32_t boundary = spans[k];
-        const std::uint16_t old = depths[k];
-        const bool oldIsNearer = old < depth;
-        switch (phase) {
-        case SpanPhase::Before:
-            if (boundary <= top) {
-                out.emit(boundary, old);
-            } else if (oldIsNearer) {
-                out.emit(boundary, old);
-                phase = SpanPhase::After;
-            } else {
-                out.emit(top, old);
-                if (boundary < bottom) {
-                    phase = SpanPhase::Inside;
-                } else {
-                    out.emit(bottom, depth);
-                    out.emit(boundary, old);
-                    phase = SpanPhase::After;
-                }
-            }
-            break;
-        case SpanPhase::Inside:
-            if (oldIsNearer) {
-                out.emit(previous, depth);
-                out.emit(boundary, old);
-                phase = SpanPhase::After;
-            } else if (boundary >= bottom) {
-                out.emit(bottom, depth);
-                out.emit(boundary, old);
-                phase = SpanPhase::After;
-            }
-            break;
-        case SpanPhase::After:
-            if (previous >= bottom || oldIsNearer) {
-                out.emit(boundary, old);
-            } else if (boundary < bottom) {
-                phase = SpanPhase::Inside;
-            } else {
-                out.emit(bottom, depth);
-                out.emit(boundary, old);
-            }
-            break;
-        }
+        merge.take(previous, boundary, depths[k]);
         if (boundary >= kScreenHeight) {
             break;
         }
         previous = boundary;
     }
 
-    const std::int32_t count = out.size();
+    const std::int32_t count = merge.size();
     for (std::int32_t k = 0; k < count; ++k) {
         spans[k] = scratchSpans[k];
         depths[k] = scratchDepths[k];
