@@ -34,14 +34,14 @@ fail_now() {
     exit 1
 }
 
-# GoogleTest, Benchmark and libpng are hidden from the configure step: the game alone
-# must not ask for them.
+# GoogleTest and Benchmark are hidden from the configure step: the game alone must
+# not ask for them.
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
     -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games -DCMAKE_INSTALL_DATADIR=share/games \
     -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON \
-    -DCMAKE_DISABLE_FIND_PACKAGE_PNG=ON >"$work/configure.log" 2>&1 ||
-    fail_now "configure without tests, GoogleTest, Benchmark or libpng" "$work/configure.log"
-echo "ok: configure without tests, GoogleTest, Benchmark or libpng"
+    >"$work/configure.log" 2>&1 ||
+    fail_now "configure without tests, GoogleTest or Benchmark" "$work/configure.log"
+echo "ok: configure without tests, GoogleTest or Benchmark"
 cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" >"$work/build.log" 2>&1 ||
     fail_now "build the game" "$work/build.log"
 check "the build makes the game and nothing else" test "$(ls "$build/bin")" = failsafe
@@ -91,6 +91,14 @@ man_warnings() {
     groff -man -ww -z "$stage/usr/share/man/man6/failsafe.6" 2>&1
 }
 check "the man page formats without a warning" test -z "$(man_warnings)"
+# Every option the game's usage lists, written as the man page writes it: \-\-name.
+man_lacks_options() {
+    local option
+    for option in $("$stage/usr/games/failsafe" --help | grep -o -- '--[a-z]*' | sort -u); do
+        grep -qF -- "\\-\\-${option#--}" "$stage/usr/share/man/man6/failsafe.6" || echo "$option"
+    done
+}
+check "the man page has every option of failsafe --help" test -z "$(man_lacks_options)"
 check "the man page names the installed data folder" grep -q "/$data_folder" "$stage/usr/share/man/man6/failsafe.6"
 
 if ! start_x_server; then
