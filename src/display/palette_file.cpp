@@ -1,12 +1,15 @@
 #include "display/display.h"
 #include "platform/data_folder.h"
 
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace failsafe {
 
@@ -69,6 +72,88 @@ private:
     bool stuck = false;
 };
 
+// The palette's colours without repeats, each at its first entry. Among equally
+// near entries the lowest wins, and a repeat is never nearer than its first entry,
+// so searching these alone finds the same entry as searching all 256.
+struct DistinctColours {
+    explicit DistinctColours(const std::uint8_t* rgb) {
+        for (std::int32_t j = 0; j < kPaletteSize; ++j) {
+            const std::int32_t r = rgb[j * 3];
+            const std::int32_t g = rgb[j * 3 + 1];
+            const std::int32_t b = rgb[j * 3 + 2];
+            bool repeat = false;
+            for (std::int32_t k = 0; k < count && !repeat; ++k) {
+                repeat = red[k] == r && green[k] == g && blue[k] == b;
+            }
+            if (!repeat) {
+                red[count] = r;
+                green[count] = g;
+                blue[count] = b;
+                entry[count] = static_cast<std::uint8_t>(j);
+                ++count;
+            }
+        }
+    }
+
+    std::array<std::int32_t, kPaletteSize> red{};
+    std::array<std::int32_t, kPaletteSize> green{};
+    std::array<std::int32_t, kPaletteSize> blue{};
+    std::array<std::uint8_t, kPaletteSize> entry{};
+    std::int32_t count = 0;
+};
+
+// The nearest palette entry to a colour by squared distance, lowest entry first
+// among equals, searched once per distinct colour: the shade table's 16,384 targets
+// hold only a few thousand different colours.
+class NearestColours {
+public:
+    explicit NearestColours(const DistinctColours& colours) : palette(colours), found(kSlots, kEmpty) {}
+
+    std::uint8_t find(std::int32_t r, std::int32_t g, std::int32_t b) {
+        const auto key = static_cast<std::uint32_t>((r << 16) | (g << 8) | b);
+        std::uint32_t slot = (key * 2654435761u) >> (32 - kSlotBits);
+        // Keys are at most 24 bits and a slot holds key and entry, so 0xFFFFFFFF, a
+        // white target that no level reaches, can mark an empty slot.
+        while (found[slot] != kEmpty) {
+            if (found[slot] >> 8 == key) {
+                return static_cast<std::uint8_t>(found[slot] & 0xFF);
+            }
+            slot = (slot + 1) & (kSlots - 1);
+        }
+        const std::uint8_t entry = search(r, g, b);
+        found[slot] = (key << 8) | entry;
+        return entry;
+    }
+
+private:
+    static constexpr std::int32_t kSlotBits = 15; // twice the table's 16,384 targets
+    static constexpr std::uint32_t kSlots = 1u << kSlotBits;
+    static constexpr std::uint32_t kEmpty = 0xFFFFFFFF;
+
+    // Distances first, in a loop the compiler runs several entries at a time, then
+    // the first entry at the smallest.
+    std::uint8_t search(std::int32_t r, std::int32_t g, std::int32_t b) {
+        const std::int32_t count = palette.count;
+        std::int32_t best = 1000000;
+        for (std::int32_t k = 0; k < count; ++k) {
+            const std::int32_t dr = r - palette.red[k];
+            const std::int32_t dg = g - palette.green[k];
+            const std::int32_t db = b - palette.blue[k];
+            distances[k] = dr * dr + dg * dg + db * db;
+            best = std::min(best, distances[k]);
+        }
+        std::int32_t k = 0;
+        while (k < count && distances[k] != best) {
+            ++k;
+        }
+        return k < count ? palette.entry[k] : 0;
+    }
+
+    const DistinctColours& palette;
+    std::vector<std::uint32_t> found;
+    std::array<std::int32_t, kPaletteSize> distances{};
+};
+
 } // namespace
 
 bool Display::loadPalette(const DataFolder& data, const char* name) {
@@ -121,27 +206,15 @@ void Display::setGamePalette() {
 }
 
 void Display::buildShadeTable() {
+    const DistinctColours palette(paletteRgb.data());
+    NearestColours nearest(palette);
     for (std::int32_t c = 0; c < kPaletteSize; ++c) {
         const std::int32_t red = paletteRgb[c * 3];
         const std::int32_t green = paletteRgb[c * 3 + 1];
         const std::int32_t blue = paletteRgb[c * 3 + 2];
         for (std::int32_t level = 0; level < 64; ++level) {
-            const std::int32_t targetRed = red * level / 64;
-            const std::int32_t targetGreen = green * level / 64;
-            const std::int32_t targetBlue = blue * level / 64;
-            std::int32_t best = 1000000;
-            std::int32_t bestIndex = 0;
-            for (std::int32_t j = 0; j < kPaletteSize; ++j) {
-                const std::int32_t dr = targetRed - paletteRgb[j * 3];
-                const std::int32_t dg = targetGreen - paletteRgb[j * 3 + 1];
-                const std::int32_t db = targetBlue - paletteRgb[j * 3 + 2];
-                const std::int32_t distance = dr * dr + dg * dg + db * db;
-                if (distance < best) {
-                    best = distance;
-                    bestIndex = j;
-                }
-            }
-            shadeTable[c * 64 + level] = static_cast<std::uint8_t>(bestIndex);
+            shadeTable[c * 64 + level] =
+                nearest.find(red * level / 64, green * level / 64, blue * level / 64);
         }
     }
 }
