@@ -119,6 +119,7 @@ int main(int argc, char** argv) {
     const failsafe::DataFolder data = chosenDataFolder(line);
     failsafe::SdlPlatform platform(settings);
     platform.useSoundFolder(data.path("sounds"));
+    platform.useScreenshotFolder(failsafe::defaultScreenshotFolder());
     int exitCode = 0;
     if (!line.recordPath.empty()) {
         exitCode = recordDemo(platform, data, line.recordPath);

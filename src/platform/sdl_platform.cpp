@@ -1,11 +1,14 @@
 #include "platform/sdl_platform.h"
 
+#include "common/png_writer.h"
 #include "platform/quit_signals.h"
+#include "port/user_folders.h"
 
 #include <SDL.h>
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 namespace failsafe {
@@ -347,8 +350,32 @@ void SdlPlatform::handleKeyDown(const SDL_Event& event) {
         }
         return;
     }
+    if (scancode == SDL_SCANCODE_PRINTSCREEN) {
+        if (event.key.repeat == 0) {
+            saveScreenshot();
+        }
+        return;
+    }
     if (!windowKeys[scancode]) {
         tappedKeys[scancode] = true;
+    }
+}
+
+// The picture as the player sees it: the visible image through the palette in force,
+// at the game's own 320 x 240.
+void SdlPlatform::saveScreenshot() const {
+    if (screenshotFolder.empty()) {
+        std::fprintf(stderr, "no folder for screenshots: neither XDG_PICTURES_DIR nor HOME is set\n");
+        return;
+    }
+    const std::string path = nextScreenshotPath(screenshotFolder, std::time(nullptr));
+    if (path.empty()) {
+        return;
+    }
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(kScreenWidth) * kScreenHeight * 3);
+    chain.captureRgb(rgb.data());
+    if (writePngRgb(path, rgb.data(), kScreenWidth, kScreenHeight)) {
+        std::fprintf(stderr, "screenshot saved to %s\n", path.c_str());
     }
 }
 

@@ -53,6 +53,8 @@ public:
     // The folder of the effects' WAV files, opened with the display; without one,
     // or at sound_volume 0, the game plays silently.
     void useSoundFolder(const std::string& folder) { soundFolder = folder; }
+    // Where Print Screen saves the picture; empty: nowhere, and it says so.
+    void useScreenshotFolder(const std::string& folder) { screenshotFolder = folder; }
     // True once the player has switched with Alt+Enter.
     bool wasFullscreenToggled() const { return fullscreenToggled; }
 
@@ -62,6 +64,7 @@ private:
     bool createRenderer();
     void handleEvent(const SDL_Event& event);
     void handleKeyDown(const SDL_Event& event);
+    void saveScreenshot() const;
     void handleWindowEvent(const SDL_Event& event);
     std::int32_t scaledMotion(std::int32_t counts);
     void waitWhileMinimised();
@@ -106,6 +109,7 @@ private:
     // a frame that changes the palette and flips waits for one vertical blank only.
     bool frontStale = false;
     SdlAudio audio;
+    std::string screenshotFolder;
     std::string soundFolder;
     std::int32_t soundVolume = kMaxSoundVolume;
 };

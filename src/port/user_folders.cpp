@@ -1,8 +1,10 @@
 #include "port/user_folders.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <system_error>
 
 namespace failsafe {
 
@@ -52,6 +54,24 @@ std::string screenshotFileName(const std::tm& localTime) {
                   localTime.tm_mon + 1, localTime.tm_mday, localTime.tm_hour, localTime.tm_min,
                   localTime.tm_sec);
     return name;
+}
+
+std::string nextScreenshotPath(const std::string& folder, std::time_t when) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+        std::fprintf(stderr, "cannot create %s: %s\n", folder.c_str(), error.message().c_str());
+        return std::string();
+    }
+    std::tm local{};
+    localtime_r(&when, &local);
+    const std::string name = screenshotFileName(local);
+    const std::string stem = name.substr(0, name.size() - 4);
+    std::filesystem::path path = std::filesystem::path(folder) / name;
+    for (std::int32_t copy = 2; std::filesystem::exists(path, error); ++copy) {
+        path = std::filesystem::path(folder) / (stem + "-" + std::to_string(copy) + ".png");
+    }
+    return path.string();
 }
 
 } // namespace failsafe

@@ -21,4 +21,9 @@ std::string defaultScreenshotFolder();
 // failsafe-YYYY-MM-DD-HHMMSS.png for a local time.
 std::string screenshotFileName(const std::tm& localTime);
 
+// A file in folder, made if need be, named by the local time of when and not there
+// yet (a -2, -3 ... before .png for more than one a second); empty, with one line on
+// stderr, when the folder cannot be made.
+std::string nextScreenshotPath(const std::string& folder, std::time_t when);
+
 } // namespace failsafe

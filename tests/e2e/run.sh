@@ -235,6 +235,21 @@ window_shot playing
 check "--play shows the demo in the window" test "$(colours playing)" -gt 40
 check "   ...and ends with exit code 0 when it is over" wait_game 10
 
+start_game --window
+xdotool key Print
+sleep 0.5
+xdotool key Print
+sleep 0.5
+xdotool key F12
+wait_game 1
+screenshots=("$XDG_PICTURES_DIR"/failsafe/failsafe-*.png)
+check "Print Screen writes the picture, a new file each time (${#screenshots[@]})" test "${#screenshots[@]}" = 2
+first_screenshot=${screenshots[0]}
+check "   ...as a 320x240 PNG" test "$(identify -format %m:%wx%h "$first_screenshot" 2>/dev/null)" = PNG:320x240
+check "   ...of the 3-D view" test "$(convert "$first_screenshot" -format %k info:)" -gt 40
+check "   ...and says where on stderr" grep -q "screenshot saved to $first_screenshot" "$work/game.out"
+cp "$first_screenshot" "$work/screenshot.png" 2>/dev/null
+
 start_game
 close_window
 check "closing the window ends the game with exit code 0" wait_game 2

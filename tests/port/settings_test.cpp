@@ -231,5 +231,24 @@ TEST(UserFolders, FollowTheXdgVariablesThenHome) {
     EXPECT_EQ(screenshotFileName(time), "failsafe-2026-12-08-070509.png");
 }
 
+TEST(UserFolders, AScreenshotGetsANewFileInAFolderMadeForIt) {
+    test::TempDir dir;
+    const std::string folder = dir.file("Pictures/failsafe");
+    const std::time_t when = 1'800'000'000;
+    std::tm local{};
+    localtime_r(&when, &local);
+    const std::string first = nextScreenshotPath(folder, when);
+    EXPECT_EQ(first, folder + "/" + screenshotFileName(local));
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    test::writeTextFile(first, "");
+    const std::string second = nextScreenshotPath(folder, when);
+    EXPECT_EQ(second, first.substr(0, first.size() - 4) + "-2.png");
+    test::writeTextFile(second, "");
+    EXPECT_EQ(nextScreenshotPath(folder, when), first.substr(0, first.size() - 4) + "-3.png");
+
+    test::writeTextFile(dir.file("blocked"), "");
+    EXPECT_EQ(nextScreenshotPath(dir.file("blocked/failsafe"), when), "");
+}
+
 } // namespace
 } // namespace failsafe
