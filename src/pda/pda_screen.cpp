@@ -149,51 +149,91 @@ private:
     std::array<char, kTextCapacity + 1> line{};
 };
 
-bool isMapOpenGround(const World& world, std::int32_t x, std::int32_t y) {
-    const CellKind kind = world.seenCellAt(x, y).kind;
-    return kind == CellKind::Floor || kind == CellKind::Door;
+// The squares the map shows and the ring of their neighbours, as the map sees them:
+// unseen squares and squares off the grid read as void. Each is looked up once a
+// frame, not again as the neighbour of every wall beside it.
+class MapWindow {
+public:
+    MapWindow(const World& world, const PdaView& view) {
+        for (std::int32_t j = 0; j < kRows; ++j) {
+            for (std::int32_t i = 0; i < kColumns; ++i) {
+                const Cell& cell = world.seenCellAt(view.mapScrollX + i - 1, view.mapScrollY + j - 1);
+                kinds[j * kColumns + i] = cell.kind;
+                bars[j * kColumns + i] =
+                    static_cast<std::uint8_t>((cell.boxOffset.x > 0.0f ? kAcrossColumns : 0) |
+                                              (cell.boxOffset.y > 0.0f ? kAcrossRows : 0));
+            }
+        }
+    }
+
+    static constexpr std::uint8_t kAcrossColumns = 1; // the slab runs along y: a bar down the middle
+    static constexpr std::uint8_t kAcrossRows = 2;    // along x: a bar across the middle
+
+    // Square (i, j) of the map, i from -1 to 33 and j from -1 to 36.
+    CellKind kind(std::int32_t i, std::int32_t j) const { return kinds[(j + 1) * kColumns + i + 1]; }
+    std::uint8_t doorBars(std::int32_t i, std::int32_t j) const { return bars[(j + 1) * kColumns + i + 1]; }
+    bool isOpenGround(std::int32_t i, std::int32_t j) const {
+        return kind(i, j) == CellKind::Floor || kind(i, j) == CellKind::Door;
+    }
+
+private:
+    static constexpr std::int32_t kColumns = kMapColumns + 2;
+    static constexpr std::int32_t kRows = kMapRows + 2;
+    std::array<CellKind, kColumns * kRows> kinds{};
+    std::array<std::uint8_t, kColumns * kRows> bars{};
+};
+
+// The map lies inside the page, so its boxes need no clipping.
+void paintBox(std::uint8_t* dst, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
+              std::uint8_t colour) {
+    for (std::int32_t y = y0; y < y1; ++y) {
+        for (std::int32_t x = x0; x < x1; ++x) {
+            dst[y * kScreenWidth + x] = colour;
+        }
+    }
 }
 
-void drawMapSquare(PdaScreen& renderer, std::int32_t x, std::int32_t y, std::int32_t px, std::int32_t py) {
-    const World& world = *renderer.world;
-    std::uint8_t* dst = renderer.frameBuffer.data();
-    const Cell& cell = world.seenCellAt(x, y);
+void drawMapSquare(std::uint8_t* dst, const MapWindow& map, std::int32_t i, std::int32_t j) {
+    const std::int32_t px = kMapOrigin + kMapSquare * i;
+    const std::int32_t py = kMapOrigin + kMapSquare * j;
     const std::int32_t right = px + kMapSquare;
     const std::int32_t bottom = py + kMapSquare;
-    if (cell.kind == CellKind::Wall) {
-        renderer.fillRect(dst, px, py, right, bottom, MapWall);
+    const CellKind kind = map.kind(i, j);
+    if (kind == CellKind::Wall) {
+        paintBox(dst, px, py, right, bottom, MapWall);
         // Walls are outlined where they face explored open ground.
-        if (isMapOpenGround(world, x - 1, y)) {
-            renderer.fillRect(dst, px, py, px + 1, bottom, Text);
+        if (map.isOpenGround(i - 1, j)) {
+            paintBox(dst, px, py, px + 1, bottom, Text);
         }
-        if (isMapOpenGround(world, x + 1, y)) {
-            renderer.fillRect(dst, right - 1, py, right, bottom, Text);
+        if (map.isOpenGround(i + 1, j)) {
+            paintBox(dst, right - 1, py, right, bottom, Text);
         }
-        if (isMapOpenGround(world, x, y - 1)) {
-            renderer.fillRect(dst, px, py, right, py + 1, Text);
+        if (map.isOpenGround(i, j - 1)) {
+            paintBox(dst, px, py, right, py + 1, Text);
         }
-        if (isMapOpenGround(world, x, y + 1)) {
-            renderer.fillRect(dst, px, bottom - 1, right, bottom, Text);
+        if (map.isOpenGround(i, j + 1)) {
+            paintBox(dst, px, bottom - 1, right, bottom, Text);
         }
-    } else if (cell.kind == CellKind::Door) {
-        renderer.fillRect(dst, px, py, right, bottom, MapFloor);
+    } else if (kind == CellKind::Door) {
+        paintBox(dst, px, py, right, bottom, MapFloor);
         // The bar shows which way the door's slab runs.
-        if (cell.boxOffset.x > 0.0f) {
-            renderer.fillRect(dst, px + 2, py, px + 4, bottom, Text);
+        if ((map.doorBars(i, j) & MapWindow::kAcrossColumns) != 0) {
+            paintBox(dst, px + 2, py, px + 4, bottom, Text);
         }
-        if (cell.boxOffset.y > 0.0f) {
-            renderer.fillRect(dst, px, py + 2, right, py + 4, Text);
+        if ((map.doorBars(i, j) & MapWindow::kAcrossRows) != 0) {
+            paintBox(dst, px, py + 2, right, py + 4, Text);
         }
-    } else if (cell.kind == CellKind::Floor) {
-        renderer.fillRect(dst, px, py, right, bottom, MapFloor);
+    } else if (kind == CellKind::Floor) {
+        paintBox(dst, px, py, right, bottom, MapFloor);
     }
 }
 
 void drawMapPage(PdaScreen& renderer, const Vec2& playerPosition, const PdaView& view) {
+    const MapWindow map(*renderer.world, view);
+    std::uint8_t* const dst = renderer.frameBuffer.data();
     for (std::int32_t j = 0; j < kMapRows; ++j) {
         for (std::int32_t i = 0; i < kMapColumns; ++i) {
-            drawMapSquare(renderer, view.mapScrollX + i, view.mapScrollY + j, kMapOrigin + kMapSquare * i,
-                          kMapOrigin + kMapSquare * j);
+            drawMapSquare(dst, map, i, j);
         }
     }
 
