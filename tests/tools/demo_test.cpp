@@ -5,6 +5,7 @@
 #include "shell/startup.h"
 #include "tools/replay_frames.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -199,37 +200,79 @@ TEST(Demo, EveryFrameHasItsOwnStepAtTheLiveRateAndAStallIsWrittenAsOneSecond) {
     EXPECT_GT(steps, 150);
 }
 
+struct Playback {
+    std::vector<std::string> pictures; // after every frame that went on
+    std::string finalState;
+    std::int64_t frames = 0;
+    bool scriptEnded = false;
+};
+
+Playback playOnScreen(const std::vector<ReplayCommand>& commands) {
+    Playback playback;
+    HeadlessPlatform screen;
+    DemoPlayer player(screen, commands, false);
+    const std::unique_ptr<Game> game = startGame(player, kCommittedData);
+    if (game == nullptr) {
+        ADD_FAILURE() << "the game did not start from " << kCommittedData.root();
+        return playback;
+    }
+    while (stepGame(*game, player)) {
+        playback.pictures.push_back(test::shownPictureHash(screen));
+    }
+    playback.frames = player.frameCount();
+    playback.scriptEnded = player.finished();
+    playback.finalState = gameStateLine(game.get(), player.frameCount());
+    return playback;
+}
+
 TEST(Demo, ThePlayerShowsTheRecordedPicturesAndEndsWithTheScript) {
     const PlayedRun live = playLiveAndRecord(10'000'000, 60, 11);
     std::vector<ReplayCommand> commands;
     std::string error;
     ASSERT_TRUE(parseReplayScript(live.script, "demo", commands, error)) << error;
-    // Everything but the last frame, whose F12 the script's end stands in for.
+
+    // The recorded F12 ends the playback on the frame it ended the game.
+    const Playback whole = playOnScreen(commands);
+    std::vector<std::string> recorded = live.pictures;
+    recorded.pop_back();
+    EXPECT_EQ(whole.pictures, recorded);
+    EXPECT_EQ(whole.frames, 60);
+    EXPECT_FALSE(whole.scriptEnded);
+    EXPECT_EQ(whole.finalState, live.finalState);
+
+    // Without it the game ends when the script runs out.
+    std::vector<ReplayCommand> withoutQuit = commands;
+    std::int32_t quits = 0;
+    for (ReplayCommand& command : withoutQuit) {
+        const auto end = command.keys.begin() + command.keyCount;
+        const auto kept = std::remove(command.keys.begin(), end, VkF12);
+        quits += static_cast<std::int32_t>(end - kept);
+        command.keyCount = static_cast<std::int32_t>(kept - command.keys.begin());
+    }
+    ASSERT_EQ(quits, 1);
+    const Playback cut = playOnScreen(withoutQuit);
+    EXPECT_TRUE(cut.scriptEnded);
+    EXPECT_EQ(cut.pictures.size(), 60u);
+    EXPECT_EQ(cut.frames, 60);
+}
+
+TEST(Demo, APlayersF12EndsThePlaybackAtOnce) {
+    const PlayedRun live = playLiveAndRecord(1'000'000'000, 30, 5);
+    std::vector<ReplayCommand> commands;
+    std::string error;
+    ASSERT_TRUE(parseReplayScript(live.script, "demo", commands, error)) << error;
     HeadlessPlatform screen;
     DemoPlayer player(screen, commands, false);
     const std::unique_ptr<Game> game = startGame(player, kCommittedData);
     ASSERT_NE(game, nullptr);
-    std::vector<std::string> pictures;
-    while (stepGame(*game, player)) {
-        pictures.push_back(test::shownPictureHash(screen));
-    }
-    EXPECT_TRUE(player.finished() || player.frameCount() == 60);
-    ASSERT_GE(pictures.size(), 59u);
-    pictures.resize(59);
-    std::vector<std::string> recorded = live.pictures;
-    recorded.resize(59);
-    EXPECT_EQ(firstDifference(pictures, recorded), -1);
-    EXPECT_EQ(gameStateLine(game.get(), player.frameCount()), live.finalState);
-
-    // A player's F12 ends the playback at once.
-    HeadlessPlatform stopped;
-    DemoPlayer early(stopped, commands, false);
-    const std::unique_ptr<Game> second = startGame(early, kCommittedData);
-    ASSERT_NE(second, nullptr);
-    EXPECT_TRUE(stepGame(*second, early));
-    stopped.setKey(VkF12, true);
-    EXPECT_FALSE(stepGame(*second, early));
-    EXPECT_EQ(early.frameCount(), 2);
+    EXPECT_TRUE(stepGame(*game, player));
+    screen.setKey(VkF12, true);
+    EXPECT_FALSE(stepGame(*game, player));
+    EXPECT_EQ(player.frameCount(), 2);
+    // Keys of the screen other than F12 are not the game's during playback.
+    screen.setKey(VkF12, false);
+    screen.setKey(VkW, true);
+    EXPECT_FALSE(player.keyDown(VkW));
 }
 
 } // namespace
