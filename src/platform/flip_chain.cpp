@@ -1,5 +1,8 @@
 #include "platform/flip_chain.h"
 
+#include <bit>
+#include <cstring>
+
 namespace failsafe {
 
 FlipChain::FlipChain(std::int32_t pitch)
@@ -39,11 +42,38 @@ void FlipChain::captureRgb(std::uint8_t* rgb) const {
     });
 }
 
+namespace {
+
+// Byte k of eight indices read as one 64-bit word is index k on a little-endian
+// machine, index 7 - k on a big-endian one.
+constexpr std::int32_t indexShift(std::int32_t k) {
+    return std::endian::native == std::endian::little ? k : 7 - k;
+}
+
+} // namespace
+
+// Runs once a frame in the window's present: the palette becomes 32-bit words first,
+// so that each pixel costs one look-up, and the indices are read eight at a time.
 void FlipChain::convertToArgb(std::uint32_t* argb) const {
-    forEachShownPixel([argb](std::int32_t n, const PaletteEntry& colour) {
-        argb[n] = 0xFF000000u | (std::uint32_t{colour.red} << 16) | (std::uint32_t{colour.green} << 8) |
-                  colour.blue;
-    });
+    std::array<std::uint32_t, kPaletteSize> words{};
+    for (std::int32_t i = 0; i < kPaletteSize; ++i) {
+        words[i] = 0xFF000000u | (std::uint32_t{entries[i].red} << 16) |
+                   (std::uint32_t{entries[i].green} << 8) | entries[i].blue;
+    }
+    const std::uint8_t* const image = frontPixels();
+    const std::int32_t pitch = rowPitch;
+    static_assert(kScreenWidth % 8 == 0);
+    for (std::int32_t y = 0; y < kScreenHeight; ++y) {
+        const std::uint8_t* const row = image + static_cast<std::ptrdiff_t>(y) * pitch;
+        std::uint32_t* const out = argb + y * kScreenWidth;
+        for (std::int32_t x = 0; x < kScreenWidth; x += 8) {
+            std::uint64_t eight = 0;
+            std::memcpy(&eight, row + x, sizeof eight);
+            for (std::int32_t k = 0; k < 8; ++k) {
+                out[x + k] = words[(eight >> (8 * indexShift(k))) & 0xFF];
+            }
+        }
+    }
 }
 
 void FlipChain::convertToRgba(std::uint8_t* rgba) const {

@@ -132,6 +132,29 @@ TEST(FlipChain, RowsWiderThanTheScreenKeepTheirPaddingAndDoNotShowIt) {
     }
 }
 
+TEST(FlipChain, TextureConversionAgreesWithTheCaptureOnEveryPixel) {
+    // Every index in every position of the eight the conversion reads at once, on
+    // rows wider than the screen.
+    FlipChain chain(328);
+    const LockedSurface surface = chain.lockBack();
+    for (std::int32_t y = 0; y < kScreenHeight; ++y) {
+        for (std::int32_t x = 0; x < surface.pitch; ++x) {
+            surface.pixels[y * surface.pitch + x] = static_cast<std::uint8_t>(x * 7 + y * 13);
+        }
+    }
+    chain.flip();
+    chain.setPalette(rampPalette(5).data());
+
+    const std::vector<std::uint8_t> rgb = capture(chain);
+    std::vector<std::uint32_t> argb(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
+    chain.convertToArgb(argb.data());
+    for (std::size_t n = 0; n < argb.size(); ++n) {
+        const std::uint32_t expected = 0xFF000000u | (std::uint32_t{rgb[n * 3]} << 16) |
+                                       (std::uint32_t{rgb[n * 3 + 1]} << 8) | rgb[n * 3 + 2];
+        ASSERT_EQ(argb[n], expected) << "pixel " << n % kScreenWidth << ", " << n / kScreenWidth;
+    }
+}
+
 TEST(FlipChain, PitchBelowTheScreenWidthBecomesTheScreenWidth) {
     EXPECT_EQ(FlipChain(100).pitch(), kScreenWidth);
 }
