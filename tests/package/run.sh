@@ -85,6 +85,13 @@ validate_metainfo() {
 check "appstreamcli accepts the metainfo" validate_metainfo
 check "the metainfo launches the installed desktop entry" \
     grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo"
+# The newest release the metainfo names is the version the game reports.
+metainfo_has_version() {
+    local version
+    version=$("$stage/usr/games/failsafe" --version | awk '{ print $NF }')
+    grep -q "<release version=\"$version\"" "$metainfo"
+}
+check "the metainfo's release is the game's version" metainfo_has_version
 check "the entry runs the installed binary by name" test "$(desktop_key Exec)" = failsafe
 check "the entry's icon is the installed one" test "$(desktop_key Icon)" = failsafe
 man_warnings() {
