@@ -56,6 +56,8 @@ struct AnyTexels {
     std::uint32_t columnMask; // exact for textures narrower and lower than 2^14 texels
     std::uint32_t rowMask;
 
+    static std::uint32_t scaled(std::uint32_t sum) { return sum; }
+
     explicit AnyTexels(const Texture& texture)
         : pixels(texture.pixels.get()), width(static_cast<std::uint32_t>(texture.width)),
           columnMask(static_cast<std::uint32_t>(texture.width - 1)),
@@ -73,9 +75,10 @@ struct Texels64 {
     explicit Texels64(const Texture& texture) : pixels(texture.pixels.get()) {}
 
     static bool fits(const Texture& texture) { return texture.width == 64 && texture.height == 64; }
-    std::uint8_t at(std::uint32_t x, std::uint32_t y) const {
-        return pixels[((y >> 12) & (63 << 6)) | ((x >> 18) & 63)];
-    }
+    // The sums are kept shifted up by 8, which brings bits 18 to 23 to the top of the
+    // word: the texel column is then one shift, with nothing above it to mask.
+    static std::uint32_t scaled(std::uint32_t sum) { return sum << 8; }
+    std::uint8_t at(std::uint32_t x, std::uint32_t y) const { return pixels[((y >> 26) << 6) | (x >> 26)]; }
 };
 
 // One row of floor or ceiling, columns from to end - 1.
@@ -95,12 +98,12 @@ void drawSurfaceRun(Renderer& renderer, const Texels texels, std::int32_t r, std
     const std::uint32_t dy =
         static_cast<std::uint32_t>(ends.right.y) - static_cast<std::uint32_t>(ends.left.y);
     const auto c = static_cast<std::uint32_t>(renderer.columnFractions[from]);
-    std::uint32_t x = (static_cast<std::uint32_t>(ends.left.x) << 12) + c * dx;
-    std::uint32_t y = (static_cast<std::uint32_t>(ends.left.y) << 12) + c * dy;
-    const std::uint32_t x12 = 12 * dx;
-    const std::uint32_t y12 = 12 * dy;
-    const std::uint32_t x13 = x12 + dx;
-    const std::uint32_t y13 = y12 + dy;
+    std::uint32_t x = texels.scaled((static_cast<std::uint32_t>(ends.left.x) << 12) + c * dx);
+    std::uint32_t y = texels.scaled((static_cast<std::uint32_t>(ends.left.y) << 12) + c * dy);
+    const std::uint32_t x12 = texels.scaled(12 * dx);
+    const std::uint32_t y12 = texels.scaled(12 * dy);
+    const std::uint32_t x13 = texels.scaled(13 * dx);
+    const std::uint32_t y13 = texels.scaled(13 * dy);
     const auto plot = [&](std::int32_t i) { out[i] = shades[texels.at(x, y) * 64]; };
     const auto step = [&](std::int32_t i) {
         x += i % kFractionPeriod == 0 ? x12 : x13;
