@@ -155,6 +155,9 @@ bool SdlPlatform::startVideo() {
     }
     // Whole-pixel scaling of a 320 x 240 picture wants no smoothing.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // The renderer would divide the motion events' counts by the picture's scale; the
+    // game turns by the mouse's own counts, whatever the window's size.
+    SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_SCALING, "0");
     preferVisibleVideoDrivers();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "cannot start the video: %s\n", SDL_GetError());

@@ -235,6 +235,20 @@ window_shot playing
 check "--play shows the demo in the window" test "$(colours playing)" -gt 40
 check "   ...and ends with exit code 0 when it is over" wait_game 10
 
+# The settings file's keys and mouse speed reach the game as its own keys and counts.
+printf 'key_w = Q\nmouse_speed = 2\n' >"$work/custom.cfg"
+start_game --window --config "$work/custom.cfg" --record "$work/custom.txt"
+xdotool keydown q
+sleep 0.3
+xdotool keyup q
+xdotool mousemove_relative -- 25 0
+sleep 0.3
+xdotool key F12
+wait_game 1
+check "a key bound in the settings file is the game's W" grep -q "^keys W$" "$work/custom.txt"
+check "   ...and mouse_speed 2 doubles the counts the game reads" sh -c \
+    "grep '^mouse ' '$work/custom.txt' | awk '{ sum += \$2 } END { exit !(sum == 50) }'"
+
 start_game --window
 xdotool key Print
 sleep 0.5
