@@ -67,6 +67,16 @@ window_size() {
     xdotool search --name '^Main$' getwindowgeometry | awk '/Geometry/ { print $2 }'
 }
 
+# wait_for_size WxH SECONDS: true once the game's window has that size.
+wait_for_size() {
+    local tries=$(($2 * 10))
+    for _ in $(seq "$tries"); do
+        [ "$(window_size)" = "$1" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 # Whether another client could take the pointer now (nobody holds a grab).
 pointer_free() {
     /usr/bin/python3 - <<'EOF'
@@ -281,8 +291,10 @@ done
 # game at once.
 start_game
 xdotool key --delay 20 --repeat 300 alt+Return
-sleep 0.5
-check "300 Alt+Enter taps leave the game full screen ($(window_size))" test "$(window_size)" = 1280x960
+# The last change may still be on its way through a busy window system: give it a few
+# seconds (one change per tap, as before, took half a minute).
+check "300 Alt+Enter taps leave the game full screen" wait_for_size 1280x960 3
+echo "   size: $(window_size)"
 xdotool key F12
 check "   ...and F12 after them ends it with exit code 0 within two seconds" wait_game 2
 echo "   exit: $exit_code"
