@@ -126,7 +126,7 @@ std::string usageText() {
            "  --scale N       make the window N x 320 by N x 240 pixels (1 to " +
            std::to_string(kMaxScale) +
            ")\n"
-           "  --data DIR      read the game's data from DIR before looking in the usual places\n"
+           "  --data DIR      read the game's data from DIR instead of searching for it\n"
            "  --record FILE   write what you play to FILE, a script for failsafe-replay\n"
            "  --play FILE     show a recorded FILE; only F12 and Alt+Enter are read\n"
            "  --config FILE   read the settings from FILE instead of\n"
