@@ -13,6 +13,8 @@ constexpr std::uint16_t kFullFace = 0xFFFF;
 constexpr std::int32_t kFullFaceCover = 0xFF00;
 constexpr std::int32_t kClosedDoor = 255;
 constexpr std::int32_t kMaxShadeLevel = 63;
+// Texture steps from here down cover a texel with eight screen rows or more.
+constexpr std::int64_t kNearStep = 4096;
 
 struct FaceRows {
     std::int32_t top = 0;
@@ -49,6 +51,23 @@ void drawWallRun(std::uint8_t* out, std::int32_t rows, std::uint32_t t, std::uin
         *out = texels.shades[texels.column[static_cast<std::int32_t>(t >> 15) * texels.pitch] * 64];
         out += kScreenWidth;
         t += step;
+    }
+}
+
+// The same for a face so near that each texel covers eight rows or more: a texel is
+// looked up once and written down the rows it covers.
+void drawNearWallRun(std::uint8_t* out, std::int32_t rows, std::uint32_t t, std::uint32_t step,
+                     const WallTexels texels) {
+    while (rows > 0) {
+        const std::uint32_t textureRow = t >> 15;
+        const std::uint8_t shaded =
+            texels.shades[texels.column[static_cast<std::int32_t>(textureRow) * texels.pitch] * 64];
+        do {
+            *out = shaded;
+            out += kScreenWidth;
+            t += step;
+            --rows;
+        } while (rows > 0 && t >> 15 == textureRow);
     }
 }
 
@@ -160,7 +179,10 @@ void Renderer::drawWallColumn(std::uint8_t* dst, std::int32_t column, std::int32
             const std::int32_t end = std::min(boundary, last);
             const std::int64_t t = (std::int64_t{from} - top) * step + offset;
             std::uint8_t* const out = dst + from * kScreenWidth + column;
-            if (shortLoop) {
+            if (shortLoop && step <= kNearStep) {
+                drawNearWallRun(out, end - from, static_cast<std::uint32_t>(t),
+                                static_cast<std::uint32_t>(step), texels);
+            } else if (shortLoop) {
                 drawWallRun(out, end - from, static_cast<std::uint32_t>(t), static_cast<std::uint32_t>(step),
                             texels);
             } else {
