@@ -9,10 +9,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/resource.h>
 #include <utility>
 #include <vector>
 
@@ -43,6 +46,61 @@ TEST(DataGenerator, RebuildsTheCommittedDataFolderByteForByte) {
         EXPECT_TRUE(made == test::readFile((kSource / "data" / name).string()))
             << name << " differs from the committed file; run: cmake --build build --target data";
     }
+}
+
+// Every file is written beside its target and renamed into place once all are
+// written, so a run that fails leaves each old file whole and no staged copy behind.
+TEST(DataGenerator, ARunThatFailsLeavesTheOldDataFolderAsItWas) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path& out)> spoil; // in the run's own process
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"a disk that fills in the middle of the first file",
+         [](const std::filesystem::path&) {
+             // The level is 16384 bytes; writing past 8192 fails as on a full disk.
+             signal(SIGXFSZ, SIG_IGN);
+             const rlimit limit{8192, 8192};
+             setrlimit(RLIMIT_FSIZE, &limit);
+         },
+         "map2.raw.new: File too large"},
+        {"the last file that cannot be written",
+         [](const std::filesystem::path& out) {
+             std::filesystem::create_directories(out / (dataFileNames().back() + ".new"));
+         },
+         ".wav.new: Is a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        const std::filesystem::path out = dir.path() / "data";
+        std::filesystem::copy(kSource / "data", out, std::filesystem::copy_options::recursive);
+        test::writeTextFile((out / "map2.raw").string(), "the old level");
+        std::vector<std::vector<std::uint8_t>> before;
+        for (const std::string& name : dataFileNames()) {
+            before.push_back(test::readFile((out / name).string()));
+        }
+        EXPECT_EXIT(
+            {
+                c.spoil(out);
+                std::exit(mkdata::generateDataFolder(kSource / "assets", out) ? 0 : 1);
+            },
+            testing::ExitedWithCode(1), c.message);
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            EXPECT_TRUE(test::readFile((out / dataFileNames()[i]).string()) == before[i])
+                << dataFileNames()[i];
+        }
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(out)) {
+            EXPECT_TRUE(entry.path().extension() != ".new" || entry.is_directory()) << entry.path();
+        }
+    }
+}
+
+TEST(DataGenerator, AnEmptyFolderNameIsAnErrorNotTheWorkingDirectory) {
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(mkdata::generateDataFolder(kSource / "assets", ""));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "the data folder to write has an empty name\n");
 }
 
 TEST(DataGenerator, PaintsTheSameTexturesEveryTime) {
@@ -308,6 +366,20 @@ TEST_F(BrokenAssets, EachFaultNamesTheFileAndLine) {
         c.spoil(text);
         write(c.file, text);
         EXPECT_NE(failure().find(c.expected), std::string::npos) << "expected: " << c.expected;
+    }
+}
+
+// An endless device in place of the font (/dev/urandom) once grew the generator to
+// gigabytes.
+TEST_F(BrokenAssets, ASourceThatIsNoRegularFileOrTooLongIsNamed) {
+    const std::filesystem::path font = assets() / "font.txt";
+    std::vector<test::FileCase> cases = test::noRegularFiles();
+    cases.push_back(
+        test::fileLongerThan(mkdata::kMaxSourceBytes, ": longer than 4 MB, the most a source may be"));
+    for (const test::FileCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make(font.string());
+        EXPECT_EQ(failure(), font.string() + c.message + "\n");
     }
 }
 

@@ -3,10 +3,8 @@
 
 #include <array>
 #include <filesystem>
-#include <functional>
 #include <gtest/gtest.h>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace failsafe {
@@ -163,29 +161,13 @@ TEST(DataFolderRead, MissingFileFailsNamingItAndWhy) {
     }
 }
 
-// Each stands where a data file belongs. A FIFO with no writer would block an
-// ordinary open for ever, and a directory opens like an empty file.
 TEST(DataFolderRead, WhatIsNoRegularFileIsRefusedAtOnceNamingItAndWhy) {
-    struct Case {
-        const char* what;
-        std::function<void(const std::string& path)> make;
-        const char* message; // after "PATH: "
-    };
-    const std::vector<Case> cases = {
-        {"a directory", [](const std::string& path) { std::filesystem::create_directories(path); },
-         "Is a directory"},
-        {"a FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); },
-         "not a regular file"},
-        {"a device without end",
-         [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); },
-         "not a regular file"},
-    };
-    for (const Case& c : cases) {
+    for (const test::FileCase& c : test::noRegularFiles()) {
         SCOPED_TRACE(c.what);
         test::TempDir dir;
         c.make(dir.file("file.raw"));
         const DataFolder folder = dir.data();
-        const std::string expected = dir.file("file.raw") + ": " + c.message + "\n";
+        const std::string expected = dir.file("file.raw") + c.message + "\n";
         for (const ReadResult& result :
              {readWhole(folder, "file.raw", 100), readExactly(folder, "file.raw", 4)}) {
             EXPECT_FALSE(result.ok);

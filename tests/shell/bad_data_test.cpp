@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace failsafe {
@@ -39,16 +38,6 @@ std::vector<std::uint8_t> randomBytes(std::size_t size, std::uint32_t seed) {
 
 void removeFile(const std::string& path) {
     std::filesystem::remove_all(path);
-}
-
-void makeDirectory(const std::string& path) {
-    std::filesystem::remove_all(path);
-    std::filesystem::create_directories(path);
-}
-
-void makeFifo(const std::string& path) {
-    std::filesystem::remove_all(path);
-    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << path;
 }
 
 void truncateBy(const std::string& path, std::size_t missing) {
@@ -161,10 +150,10 @@ std::vector<BadDataCase> badDataCases() {
         cases.push_back({file + " one byte short", file, [](const std::string& p) { truncateBy(p, 1); },
                          shortOutcome, ""});
         cases.push_back({file + " one byte too long", file, appendByte, Outcome::Plays, ""});
-        // A directory opens like an empty file, and a FIFO's open waits for a writer.
-        cases.push_back(
-            {file + " a directory", file, makeDirectory, Outcome::FailsNamingFile, ": Is a directory"});
-        cases.push_back({file + " a FIFO", file, makeFifo, Outcome::FailsNamingFile, ": not a regular file"});
+        for (const test::FileCase& special : test::noRegularFiles()) {
+            cases.push_back(
+                {file + " " + special.what, file, special.make, Outcome::FailsNamingFile, special.message});
+        }
         // Random map codes hold far more than 100 doors; random pixels and text still load.
         cases.push_back({file + " full of random bytes", file, fillRandom,
                          isLevel ? Outcome::FailsNamingFile : Outcome::Plays, isLevel ? "doors" : ""});

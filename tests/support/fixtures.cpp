@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace failsafe::test {
@@ -164,6 +165,40 @@ void writeDataFolder(const std::string& folder, const std::vector<std::uint8_t>&
         writeFile(folder + "/textures/" + file.name + ".raw", pixels);
         colour += 2;
     }
+}
+
+std::vector<FileCase> noRegularFiles() {
+    return {
+        {"a directory",
+         [](const std::string& path) {
+             std::filesystem::remove_all(path);
+             std::filesystem::create_directories(path);
+         },
+         ": Is a directory"},
+        {"a FIFO",
+         [](const std::string& path) {
+             std::filesystem::remove_all(path);
+             // Should this fail, the reader's message names a missing file instead.
+             mkfifo(path.c_str(), 0600);
+         },
+         ": not a regular file"},
+        {"a device without end",
+         [](const std::string& path) {
+             std::filesystem::remove_all(path);
+             std::filesystem::create_symlink("/dev/zero", path);
+         },
+         ": not a regular file"},
+    };
+}
+
+FileCase fileLongerThan(std::uintmax_t bound, const std::string& message) {
+    return {"one byte over the bound",
+            [bound](const std::string& path) {
+                std::filesystem::remove_all(path);
+                writeFile(path, {});
+                std::filesystem::resize_file(path, bound + 1);
+            },
+            message};
 }
 
 } // namespace failsafe::test

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -44,6 +45,20 @@ public:
 private:
     std::filesystem::path root;
 };
+
+// One thing put where a file is expected, and what its reader says after the path.
+struct FileCase {
+    std::string what;
+    std::function<void(const std::string& path)> make; // in place of whatever is at path
+    std::string message;
+};
+
+// What may stand where a file is expected and is none to read: a directory (which
+// opens like an empty file), a FIFO (whose open waits for a writer), a device
+// without end.
+std::vector<FileCase> noRegularFiles();
+// A file one byte longer than bound, of zeros that take no room on the disk.
+FileCase fileLongerThan(std::uintmax_t bound, const std::string& message);
 
 void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 void writeTextFile(const std::string& path, const std::string& text);

@@ -1,11 +1,15 @@
 #include "replay/replay_script.h"
+#include "support/fixtures.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 namespace failsafe {
 namespace {
+
+using namespace std::string_literals;
 
 struct GoodLine {
     const char* text;
@@ -166,6 +170,45 @@ TEST(ReplayParser, MissingScriptFileIsNamedInTheError) {
     std::string error;
     EXPECT_FALSE(loadReplayScript("/nonexistent/folder/script.txt", commands, error));
     EXPECT_EQ(error, "cannot open /nonexistent/folder/script.txt: No such file or directory");
+}
+
+// The number parsers stop at a NUL, so a line with one would run as its first part.
+TEST(ReplayParser, ANulByteInALineIsAnError) {
+    for (const std::string& text : {"frames 1\0junk"s, "\0"s, "state # \0"s}) {
+        ReplayCommand command;
+        bool isCommand = false;
+        std::string error;
+        EXPECT_FALSE(parseReplayLine(text, 3, command, isCommand, error)) << text.size();
+        EXPECT_EQ(error, "a NUL byte in the line");
+    }
+    std::vector<ReplayCommand> commands;
+    std::string error;
+    EXPECT_FALSE(parseReplayScript("frames 1\nframes 2\0\n"s, "nul.txt", commands, error));
+    EXPECT_EQ(error, "nul.txt:2: a NUL byte in the line");
+}
+
+// Each would once be read without end, hang, or run as an empty script.
+TEST(ReplayParser, AScriptThatIsNoRegularFileOrTooLongIsRefusedNamingIt) {
+    std::vector<test::FileCase> cases = test::noRegularFiles();
+    cases.push_back(
+        test::fileLongerThan(kMaxReplayScriptBytes, ": longer than 32 MB, the most a script may be"));
+    // Exactly at the bound it is read, and its bytes (all NUL) then refused.
+    cases.push_back({"at the bound",
+                     [](const std::string& path) {
+                         test::writeFile(path, {});
+                         std::filesystem::resize_file(path, kMaxReplayScriptBytes);
+                     },
+                     ":1: a NUL byte in the line"});
+    for (const test::FileCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        const std::string path = dir.file("script.txt");
+        c.make(path);
+        std::vector<ReplayCommand> commands;
+        std::string error;
+        EXPECT_FALSE(loadReplayScript(path, commands, error));
+        EXPECT_EQ(error, path + c.message);
+    }
 }
 
 } // namespace

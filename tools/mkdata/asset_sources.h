@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -19,7 +20,11 @@ inline constexpr std::uint8_t kFontInk = 255;
 // Each reader below fails with one line on stderr that names the file and, where it
 // applies, the line: "assets/level.txt:12: ...".
 
-// A whole source file, read as the game reads its data files.
+// The sources are a few kilobytes each; a longer file is refused, not read whole.
+inline constexpr std::size_t kMaxSourceBytes = std::size_t{4} << 20;
+
+// A whole source file, read as the game reads its data files: a regular file of at
+// most kMaxSourceBytes.
 bool readSourceFile(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes);
 
 // The text lines of a file, line ends (LF or CRLF) removed.

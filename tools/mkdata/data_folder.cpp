@@ -11,20 +11,62 @@ namespace failsafe::mkdata {
 
 namespace {
 
-bool writeBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-    std::FILE* file = std::fopen(path.string().c_str(), "wb");
-    if (file == nullptr) {
-        std::fprintf(stderr, "cannot write %s: %s\n", path.string().c_str(), std::strerror(errno));
-        return false;
+// The files of one run, each written beside its target and renamed into place only
+// once every one of them is written: a run that fails (a full disk, a folder that
+// cannot be written) leaves the data folder as it was, never a file cut short.
+class StagedFiles {
+public:
+    StagedFiles() = default;
+    ~StagedFiles() {
+        for (const std::filesystem::path& target : targets) {
+            std::error_code ignored;
+            std::filesystem::remove(stagedPath(target), ignored);
+        }
     }
-    const std::size_t written = std::fwrite(bytes.data(), 1, bytes.size(), file);
-    const bool closed = std::fclose(file) == 0;
-    if (written != bytes.size() || !closed) {
-        std::fprintf(stderr, "cannot write %s: %s\n", path.string().c_str(), std::strerror(errno));
-        return false;
+    StagedFiles(const StagedFiles&) = delete;
+    StagedFiles& operator=(const StagedFiles&) = delete;
+
+    bool write(const std::filesystem::path& target, const std::vector<std::uint8_t>& bytes) {
+        const std::filesystem::path staged = stagedPath(target);
+        targets.push_back(target);
+        std::FILE* file = std::fopen(staged.string().c_str(), "wb");
+        if (file == nullptr) {
+            std::fprintf(stderr, "cannot write %s: %s\n", staged.string().c_str(), std::strerror(errno));
+            return false;
+        }
+        const std::size_t written = std::fwrite(bytes.data(), 1, bytes.size(), file);
+        const int writeError = written != bytes.size() ? errno : 0;
+        const int closeError = std::fclose(file) != 0 ? errno : 0;
+        if (writeError != 0 || closeError != 0) {
+            std::fprintf(stderr, "cannot write %s: %s\n", staged.string().c_str(),
+                         std::strerror(writeError != 0 ? writeError : closeError));
+            return false;
+        }
+        return true;
     }
-    return true;
-}
+
+    bool renameIntoPlace() {
+        while (!targets.empty()) {
+            const std::filesystem::path target = targets.back();
+            std::error_code error;
+            std::filesystem::rename(stagedPath(target), target, error);
+            if (error) {
+                std::fprintf(stderr, "cannot replace %s: %s\n", target.string().c_str(),
+                             error.message().c_str());
+                return false;
+            }
+            targets.pop_back();
+        }
+        return true;
+    }
+
+private:
+    static std::filesystem::path stagedPath(const std::filesystem::path& target) {
+        return target.string() + ".new";
+    }
+
+    std::vector<std::filesystem::path> targets; // staged and not yet in place
+};
 
 } // namespace
 
@@ -60,6 +102,11 @@ std::vector<PaintedTexture> paintTextures() {
 }
 
 bool generateDataFolder(const std::filesystem::path& assets, const std::filesystem::path& out) {
+    // An empty name would put the data in the working directory.
+    if (out.empty()) {
+        std::fprintf(stderr, "the data folder to write has an empty name\n");
+        return false;
+    }
     std::vector<std::uint8_t> level;
     if (!convertLevel(assets / "level.txt", assets / "level-legend.txt", level)) {
         return false;
@@ -77,21 +124,22 @@ bool generateDataFolder(const std::filesystem::path& assets, const std::filesyst
     if (!makeFolder(out / "textures") || !makeFolder(out / "sounds")) {
         return false;
     }
-    if (!writeBytes(out / "map2.raw", level) || !writeBytes(out / "font.raw", font) ||
-        !writeBytes(out / "palette.pal", paletteBytes)) {
+    StagedFiles files;
+    if (!files.write(out / "map2.raw", level) || !files.write(out / "font.raw", font) ||
+        !files.write(out / "palette.pal", paletteBytes)) {
         return false;
     }
     for (const PaintedTexture& texture : paintTextures()) {
-        if (!writeBytes(out / "textures" / (std::string(texture.name) + ".raw"), texture.image.pixels())) {
+        if (!files.write(out / "textures" / (std::string(texture.name) + ".raw"), texture.image.pixels())) {
             return false;
         }
     }
     for (const SynthesisedSound& sound : synthesiseSounds()) {
-        if (!writeBytes(out / "sounds" / (std::string(sound.name) + ".wav"), encodeWav(sound.samples))) {
+        if (!files.write(out / "sounds" / (std::string(sound.name) + ".wav"), encodeWav(sound.samples))) {
             return false;
         }
     }
-    return true;
+    return files.renameIntoPlace();
 }
 
 } // namespace failsafe::mkdata

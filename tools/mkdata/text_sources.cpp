@@ -77,9 +77,17 @@ bool parseGlyphLabel(const std::string& line, std::int32_t& code) {
 } // namespace
 
 bool readSourceFile(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes) {
-    // Far beyond any source; a larger file would be cut here.
-    constexpr std::size_t kMaxSourceSize = std::size_t{64} << 20;
-    return readFileStart(path.string(), bytes, kMaxSourceSize);
+    // One byte past the bound tells a source that is too long from one that just fits.
+    if (!readFileStart(path.string(), bytes, kMaxSourceBytes + 1)) {
+        return false;
+    }
+    if (bytes.size() > kMaxSourceBytes) {
+        std::fprintf(stderr, "%s: longer than %zu MB, the most a source may be\n", path.string().c_str(),
+                     kMaxSourceBytes >> 20);
+        bytes.clear();
+        return false;
+    }
+    return true;
 }
 
 bool readTextLines(const std::filesystem::path& path, std::vector<std::string>& lines) {

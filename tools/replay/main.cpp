@@ -62,6 +62,13 @@ int main(int argc, char** argv) {
     std::uint64_t seed = 0;
     std::int64_t frames = 0;
     for (int i = 1; i < argc; ++i) {
+        // An empty folder name would mean the working directory, or / once a file
+        // name is put after it.
+        if ((std::strcmp(argv[i], "--shots") == 0 || std::strcmp(argv[i], "--data") == 0) && i + 1 < argc &&
+            argv[i + 1][0] == '\0') {
+            std::fprintf(stderr, "failsafe-replay: %s takes a folder, not an empty name\n", argv[i]);
+            return kUsageExitCode;
+        }
         if (std::strcmp(argv[i], "--shots") == 0 && i + 1 < argc) {
             options.shotFolder = argv[++i];
         } else if (std::strcmp(argv[i], "--data") == 0 && i + 1 < argc) {

@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <sstream>
 #include <string_view>
@@ -194,6 +193,12 @@ bool parseReplayLine(const std::string& text, std::int32_t lineNumber, ReplayCom
                      bool& isCommand, std::string& error) {
     command = ReplayCommand{};
     command.line = lineNumber;
+    // Text ends at a NUL for the number parsers, so that "frames 1\0junk" would read as "frames 1".
+    if (text.find('\0') != std::string::npos) {
+        isCommand = true;
+        error = "a NUL byte in the line";
+        return false;
+    }
     const std::vector<std::string> words = splitWords(text);
     isCommand = !words.empty();
     return !isCommand || parseWords(words, command, error);
@@ -241,14 +246,17 @@ std::int64_t scriptClockRate(const std::vector<ReplayCommand>& commands) {
 }
 
 bool loadReplayScript(const std::string& path, std::vector<ReplayCommand>& commands, std::string& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = "cannot open " + path + ": " + std::generic_category().message(errno);
+    std::vector<std::uint8_t> bytes;
+    // One byte past the bound tells a script that is too long from one that just fits.
+    if (!readFileStart(path, bytes, kMaxReplayScriptBytes + 1, error)) {
         return false;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return parseReplayScript(text.str(), path, commands, error);
+    if (bytes.size() > kMaxReplayScriptBytes) {
+        error = path + ": longer than " + std::to_string(kMaxReplayScriptBytes >> 20) +
+                " MB, the most a script may be";
+        return false;
+    }
+    return parseReplayScript(std::string(bytes.begin(), bytes.end()), path, commands, error);
 }
 
 ReplaySession::ReplaySession() = default;

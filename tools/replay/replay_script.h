@@ -41,6 +41,11 @@ bool parseReplayLine(const std::string& text, std::int32_t lineNumber, ReplayCom
 // The whole script; on the first bad line, false with "SCRIPT:LINE: message".
 bool parseReplayScript(const std::string& text, const std::string& scriptName,
                        std::vector<ReplayCommand>& commands, std::string& error);
+// A recorded demo writes a line or two per frame, some 5 MB an hour at 60 frames a
+// second; a longer file is refused rather than read into memory whole.
+inline constexpr std::size_t kMaxReplayScriptBytes = std::size_t{32} << 20;
+// The script file: a regular file of at most kMaxReplayScriptBytes. False with the
+// reason when it is not one, cannot be read, or has a bad line.
 bool loadReplayScript(const std::string& path, std::vector<ReplayCommand>& commands, std::string& error);
 
 // The counter rate the script asks for with clock, or the runner's own.

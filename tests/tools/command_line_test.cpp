@@ -1,0 +1,70 @@
+// The tools as they are run: what their command lines refuse, and the exit codes.
+#include "support/fixtures.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace failsafe {
+namespace {
+
+const std::string kBin = FAILSAFE_BINARY_DIR "/bin/";
+
+struct ToolRun {
+    int exitCode = -1;
+    std::string output; // stdout and stderr together
+};
+
+ToolRun runIn(const std::filesystem::path& folder, const std::string& command) {
+    ToolRun run;
+    std::FILE* pipe = popen(("cd '" + folder.string() + "' && " + command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) {
+        return run;
+    }
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+        run.output += buffer;
+    }
+    const int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+// An empty folder name once meant the working directory, or / with a file name
+// after it; a script that was no regular file ran as empty or grew without bound.
+TEST(ToolCommandLine, EmptyFolderNamesAndScriptsThatAreNoFilesAreRefused) {
+    struct Case {
+        const char* what;
+        std::string command;
+        int exitCode;
+        std::string output;
+    };
+    const std::string replay = kBin + "failsafe-replay ";
+    const std::string script = FAILSAFE_SOURCE_DIR "/tests/replay/mission.txt";
+    const std::vector<Case> cases = {
+        {"replay with an empty data folder", replay + script + " --data ''", 2,
+         "failsafe-replay: --data takes a folder, not an empty name\n"},
+        {"replay with an empty shot folder", replay + script + " --shots ''", 2,
+         "failsafe-replay: --shots takes a folder, not an empty name\n"},
+        {"replay of an endless device", replay + "/dev/zero", 2, "/dev/zero: not a regular file\n"},
+        {"replay of a directory", replay + "assets", 2, "assets: Is a directory\n"},
+        {"mkdata into an empty folder name", kBin + "failsafe-mkdata ''", 1,
+         "the data folder to write has an empty name\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        std::filesystem::create_directory_symlink(FAILSAFE_SOURCE_DIR "/assets", dir.path() / "assets");
+        const ToolRun run = runIn(dir.path(), c.command);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.output, c.output);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1)
+            << "nothing is written beside the sources";
+    }
+}
+
+} // namespace
+} // namespace failsafe
