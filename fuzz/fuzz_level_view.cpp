@@ -65,14 +65,8 @@ public:
         }
         writeBytes(root / "palette.pal", std::vector<std::uint8_t>(palette.begin(), palette.end()));
 
-        constexpr std::array<const char*, 15> kNames{
-            "wall1", "wall2",   "floor2",  "floor1",      "monster2",     "shot1", "door1", "door2",
-            "door3", "switch1", "switch2", "monster2hit", "monster2dead", "gun1",  "gun2"};
-        for (std::size_t id = 0; id < kNames.size(); ++id) {
-            const bool sprite = id == Monster2 || id == Monster2Hit || id == Monster2Dead || id == Gun1 ||
-                                id == Gun2 || id == Shot1;
-            const std::int32_t side = id == Shot1 ? 16 : 64;
-            writeBytes(root / "textures" / (std::string(kNames[id]) + ".raw"), textureBytes(side, sprite));
+        for (const TextureFile& file : kTextureFiles) {
+            writeBytes(root / texturePath(file), textureBytes(file.size, file.sprite));
         }
         std::vector<std::uint8_t> font(256 * 24);
         for (std::size_t i = 0; i < font.size(); ++i) {

@@ -6,34 +6,6 @@
 
 namespace failsafe {
 
-namespace {
-
-struct TextureFile {
-    const char* name;
-    std::int32_t size;
-};
-
-// In TextureId order.
-constexpr std::array<TextureFile, kTextureCount> kTextureFiles{{
-    {"textures/wall1.raw", 64},
-    {"textures/wall2.raw", 64},
-    {"textures/floor2.raw", 64},
-    {"textures/floor1.raw", 64},
-    {"textures/monster2.raw", 64},
-    {"textures/shot1.raw", 16},
-    {"textures/door1.raw", 64},
-    {"textures/door2.raw", 64},
-    {"textures/door3.raw", 64},
-    {"textures/switch1.raw", 64},
-    {"textures/switch2.raw", 64},
-    {"textures/monster2hit.raw", 64},
-    {"textures/monster2dead.raw", 64},
-    {"textures/gun1.raw", 64},
-    {"textures/gun2.raw", 64},
-}};
-
-} // namespace
-
 std::uint16_t toDepthValue(float distance) {
     const float scaled = distance * 1024.0f;
     if (!(scaled < static_cast<float>(kFarthestDepth))) {
@@ -66,7 +38,7 @@ bool Renderer::loadTextures(const DataFolder& data) {
     for (std::int32_t id = 0; id < kTextureCount; ++id) {
         textures[id] = std::make_unique<Texture>();
         const TextureFile& file = kTextureFiles[id];
-        if (!textures[id]->load(data, file.name, file.size, file.size)) {
+        if (!textures[id]->load(data, texturePath(file).c_str(), file.size, file.size)) {
             return false;
         }
     }

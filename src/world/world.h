@@ -2,6 +2,7 @@
 
 #include "world/actor.h"
 #include "world/game_events.h"
+#include "world/texture_list.h"
 #include "world/vector_math.h"
 
 #include <array>
@@ -30,25 +31,6 @@ inline constexpr std::int32_t kMaxRayHits = 21; // 20 door passages and the end 
 inline constexpr std::int32_t kTextCapacity = 500;
 
 enum class CellKind : std::uint8_t { Void = 0, Floor = 1, Wall = 2, Door = 3 };
-
-enum TextureId : std::uint8_t {
-    Wall1 = 0,
-    Wall2 = 1,
-    Floor2 = 2,
-    Floor1 = 3,
-    Monster2 = 4,
-    Shot1 = 5,
-    Door1 = 6,
-    Door2 = 7,
-    Door3 = 8,
-    Switch1 = 9,
-    Switch2 = 10,
-    Monster2Hit = 11,
-    Monster2Dead = 12,
-    Gun1 = 13,
-    Gun2 = 14,
-};
-inline constexpr std::int32_t kTextureCount = 15;
 
 enum SwitchId : std::int32_t { EmergencyPower = 0, SelfDestruct = 1 };
 

@@ -13,20 +13,11 @@
 namespace failsafe {
 namespace {
 
-struct TextureFile {
-    const char* name;
-    std::int32_t size;
-    bool sprite;
-    bool standsOnBottomRow;
-};
-
-constexpr TextureFile kTextures[] = {
-    {"wall1", 64, false, false},      {"wall2", 64, false, false},   {"floor2", 64, false, false},
-    {"floor1", 64, false, false},     {"monster2", 64, true, true},  {"shot1", 16, true, false},
-    {"door1", 64, false, false},      {"door2", 64, false, false},   {"door3", 64, false, false},
-    {"switch1", 64, false, false},    {"switch2", 64, false, false}, {"monster2hit", 64, true, true},
-    {"monster2dead", 64, true, true}, {"gun1", 64, true, true},      {"gun2", 64, true, true},
-};
+// The sprites whose picture reaches the texture's bottom row: they stand on the floor
+// or are held at the bottom of the view.
+bool standsOnBottomRow(TextureId id) {
+    return id == Monster2 || id == Monster2Hit || id == Monster2Dead || id == Gun1 || id == Gun2;
+}
 
 std::string dataPath(const std::string& name) {
     return std::string(FAILSAFE_SOURCE_DIR) + "/data/" + name;
@@ -34,26 +25,24 @@ std::string dataPath(const std::string& name) {
 
 const DataFolder kCommittedData(std::string(FAILSAFE_SOURCE_DIR) + "/data");
 
-std::vector<std::uint8_t> textureBytes(const char* name) {
-    return test::readFile(dataPath(std::string("textures/") + name + ".raw"));
+std::vector<std::uint8_t> textureBytes(const TextureFile& file) {
+    return test::readFile(dataPath(texturePath(file)));
 }
 
 TEST(CommittedTextures, LoadWithTheirSizesAndRunListsThatFit) {
-    for (const TextureFile& file : kTextures) {
+    for (const TextureFile& file : kTextureFiles) {
         Texture texture;
-        EXPECT_TRUE(texture.load(kCommittedData, (std::string("textures/") + file.name + ".raw").c_str(),
-                                 file.size, file.size))
+        EXPECT_TRUE(texture.load(kCommittedData, texturePath(file).c_str(), file.size, file.size))
             << file.name;
-        EXPECT_EQ(textureBytes(file.name).size(), static_cast<std::size_t>(file.size * file.size))
-            << file.name;
+        EXPECT_EQ(textureBytes(file).size(), static_cast<std::size_t>(file.size * file.size)) << file.name;
     }
 }
 
 // Textures paint with the full-brightness base colours so that the shade table can
 // darken them; index 0 is transparent in sprites and is kept off every surface.
 TEST(CommittedTextures, UseOnlyFullBrightnessColoursAndZeroOnlyInSprites) {
-    for (const TextureFile& file : kTextures) {
-        for (const std::uint8_t texel : textureBytes(file.name)) {
+    for (const TextureFile& file : kTextureFiles) {
+        for (const std::uint8_t texel : textureBytes(file)) {
             const bool transparent = texel == 0 && file.sprite;
             EXPECT_TRUE(texel >= 224 || transparent) << file.name << " holds index " << int(texel);
             if (texel < 224 && !transparent) {
@@ -64,11 +53,12 @@ TEST(CommittedTextures, UseOnlyFullBrightnessColoursAndZeroOnlyInSprites) {
 }
 
 TEST(CommittedTextures, SpritesStandOnTransparentBackgrounds) {
-    for (const TextureFile& file : kTextures) {
+    for (std::int32_t id = 0; id < kTextureCount; ++id) {
+        const TextureFile& file = kTextureFiles[id];
         if (!file.sprite) {
             continue;
         }
-        const std::vector<std::uint8_t> texels = textureBytes(file.name);
+        const std::vector<std::uint8_t> texels = textureBytes(file);
         const std::int32_t n = file.size;
         EXPECT_EQ(texels[0], 0) << file.name;
         EXPECT_EQ(texels[n - 1], 0) << file.name;
@@ -78,14 +68,15 @@ TEST(CommittedTextures, SpritesStandOnTransparentBackgrounds) {
         for (std::int32_t x = 0; x < n; ++x) {
             bottomTouched = bottomTouched || texels[(n - 1) * n + x] != 0;
         }
-        EXPECT_EQ(bottomTouched, file.standsOnBottomRow) << file.name;
+        EXPECT_EQ(bottomTouched, standsOnBottomRow(static_cast<TextureId>(id))) << file.name;
     }
 }
 
 // The weapon's grip sits in the middle of the bottom row, where the hands hold it.
 TEST(CommittedTextures, WeaponGripIsCentredOnTheBottomRow) {
-    for (const char* name : {"gun1", "gun2"}) {
-        const std::vector<std::uint8_t> texels = textureBytes(name);
+    for (const TextureId id : {Gun1, Gun2}) {
+        const std::vector<std::uint8_t> texels = textureBytes(kTextureFiles[id]);
+        const char* name = kTextureFiles[id].name;
         EXPECT_NE(texels[63 * 64 + 31], 0) << name;
         EXPECT_NE(texels[63 * 64 + 32], 0) << name;
     }
@@ -98,14 +89,14 @@ std::vector<std::uint8_t> rows(const std::vector<std::uint8_t>& texels, std::int
 
 // An opening door shows only its lower rows, so the three door states must differ there.
 TEST(CommittedTextures, DoorStatesDifferInTheLowerRowsAnOpeningDoorShows) {
-    const std::vector<std::uint8_t> plain = rows(textureBytes("door1"), 48, 64);
-    const std::vector<std::uint8_t> locked = rows(textureBytes("door2"), 48, 64);
-    const std::vector<std::uint8_t> unlocked = rows(textureBytes("door3"), 48, 64);
+    const std::vector<std::uint8_t> plain = rows(textureBytes(kTextureFiles[Door1]), 48, 64);
+    const std::vector<std::uint8_t> locked = rows(textureBytes(kTextureFiles[Door2]), 48, 64);
+    const std::vector<std::uint8_t> unlocked = rows(textureBytes(kTextureFiles[Door3]), 48, 64);
     EXPECT_NE(plain, locked);
     EXPECT_NE(plain, unlocked);
     EXPECT_NE(locked, unlocked);
-    EXPECT_NE(textureBytes("switch1"), textureBytes("switch2"));
-    EXPECT_NE(textureBytes("monster2"), textureBytes("monster2hit"));
+    EXPECT_NE(textureBytes(kTextureFiles[Switch1]), textureBytes(kTextureFiles[Switch2]));
+    EXPECT_NE(textureBytes(kTextureFiles[Monster2]), textureBytes(kTextureFiles[Monster2Hit]));
 }
 
 TEST(CommittedFont, HoldsInkForEveryPrintableGlyphAndNoneForSpace) {

@@ -26,10 +26,8 @@ const std::filesystem::path kSource = FAILSAFE_SOURCE_DIR;
 
 std::vector<std::string> dataFileNames() {
     std::vector<std::string> names = {"map2.raw", "font.raw", "palette.pal"};
-    for (const char* texture :
-         {"wall1", "wall2", "floor2", "floor1", "monster2", "shot1", "door1", "door2", "door3", "switch1",
-          "switch2", "monster2hit", "monster2dead", "gun1", "gun2"}) {
-        names.push_back(std::string("textures/") + texture + ".raw");
+    for (const TextureFile& texture : kTextureFiles) {
+        names.push_back(texturePath(texture));
     }
     for (const char* sound : kSoundEffectNames) {
         names.push_back(std::string("sounds/") + sound + ".wav");
@@ -103,12 +101,17 @@ TEST(DataGenerator, AnEmptyFolderNameIsAnErrorNotTheWorkingDirectory) {
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "the data folder to write has an empty name\n");
 }
 
-TEST(DataGenerator, PaintsTheSameTexturesEveryTime) {
+TEST(DataGenerator, PaintsEveryTextureOfTheTableAtItsSizeTheSameEveryTime) {
     const std::vector<mkdata::PaintedTexture> first = mkdata::paintTextures();
     const std::vector<mkdata::PaintedTexture> second = mkdata::paintTextures();
-    ASSERT_EQ(first.size(), 15u);
+    ASSERT_EQ(first.size(), static_cast<std::size_t>(kTextureCount));
     for (std::size_t i = 0; i < first.size(); ++i) {
-        EXPECT_EQ(first[i].image.pixels(), second[i].image.pixels()) << first[i].name;
+        const TextureFile& file = kTextureFiles[i];
+        SCOPED_TRACE(file.name);
+        EXPECT_EQ(first[i].id, static_cast<TextureId>(i));
+        EXPECT_EQ(first[i].image.width(), file.size);
+        EXPECT_EQ(first[i].image.height(), file.size);
+        EXPECT_EQ(first[i].image.pixels(), second[i].image.pixels());
     }
 }
 

@@ -41,19 +41,6 @@ std::uint8_t codeFor(char symbol) {
     }
 }
 
-struct TextureFile {
-    const char* name;
-    std::int32_t size;
-    bool sprite;
-};
-
-constexpr TextureFile kTextures[] = {
-    {"wall1", 64, false},       {"wall2", 64, false},   {"floor2", 64, false},  {"floor1", 64, false},
-    {"monster2", 64, true},     {"shot1", 16, true},    {"door1", 64, false},   {"door2", 64, false},
-    {"door3", 64, false},       {"switch1", 64, false}, {"switch2", 64, false}, {"monster2hit", 64, true},
-    {"monster2dead", 64, true}, {"gun1", 64, true},     {"gun2", 64, true},
-};
-
 } // namespace
 
 std::vector<std::uint8_t> mapCodes(std::initializer_list<const char*> rows, std::int32_t x0,
@@ -151,7 +138,7 @@ void writeDataFolder(const std::string& folder, const std::vector<std::uint8_t>&
     writeFile(folder + "/font.raw", font);
 
     std::int32_t colour = 0;
-    for (const TextureFile& file : kTextures) {
+    for (const TextureFile& file : kTextureFiles) {
         std::vector<std::uint8_t> pixels(static_cast<std::size_t>(file.size) * file.size, 0);
         for (std::int32_t v = 0; v < file.size; ++v) {
             for (std::int32_t u = 0; u < file.size; ++u) {
@@ -162,7 +149,7 @@ void writeDataFolder(const std::string& folder, const std::vector<std::uint8_t>&
                     inside ? static_cast<std::uint8_t>(224 + (colour + (checker ? 0 : 1)) % 32) : 0;
             }
         }
-        writeFile(folder + "/textures/" + file.name + ".raw", pixels);
+        writeFile(folder + "/" + texturePath(file), pixels);
         colour += 2;
     }
 }

@@ -30,7 +30,7 @@ void drawTexture(SheetCanvas& sheet, const PaintedTexture& texture, std::int32_t
         for (std::int32_t x = 0; x < image.width() * kScale; ++x) {
             const std::uint8_t index = image.at(x / kScale, y / kScale);
             const bool checker = ((x / 12) + (y / 12)) % 2 == 0;
-            const std::uint8_t* colour = texture.sprite && index == 0
+            const std::uint8_t* colour = texture.file().sprite && index == 0
                                              ? (checker ? kCheckerLight : kCheckerDark)
                                              : &palette[static_cast<std::size_t>(index) * 3];
             sheet.put(x0 + x, y0 + y, colour);
@@ -55,7 +55,7 @@ bool writeTextureSheet(const std::filesystem::path& assets, const std::string& p
         const std::int32_t x0 = kMargin + (i % kColumns) * kCellWidth;
         const std::int32_t y0 = kMargin + (i / kColumns) * kCellHeight;
         const PaintedTexture& texture = textures[static_cast<std::size_t>(i)];
-        sheet.drawLabel(texture.name, x0, y0, font, kLabel);
+        sheet.drawLabel(texture.file().name, x0, y0, font, kLabel);
         // Smaller textures are centred in their cell.
         const std::int32_t inset = (kTile - texture.image.width() * kScale) / 2;
         drawTexture(sheet, texture, x0 + inset, y0 + kLabelHeight + inset, palette);

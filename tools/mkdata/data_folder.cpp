@@ -83,21 +83,21 @@ bool makeFolder(const std::filesystem::path& folder) {
 std::vector<PaintedTexture> paintTextures() {
     const Image creature = paintCreature();
     std::vector<PaintedTexture> textures;
-    textures.push_back({"wall1", paintConcreteWall(), false});
-    textures.push_back({"wall2", paintMetalWall(), false});
-    textures.push_back({"floor2", paintFloorTiles(), false});
-    textures.push_back({"floor1", paintCeilingPanels(), false});
-    textures.push_back({"monster2", creature, true});
-    textures.push_back({"shot1", paintBolt(), true});
-    textures.push_back({"door1", paintDoor(DoorMarking::Plain), false});
-    textures.push_back({"door2", paintDoor(DoorMarking::Locked), false});
-    textures.push_back({"door3", paintDoor(DoorMarking::Unlocked), false});
-    textures.push_back({"switch1", paintSwitch(false), false});
-    textures.push_back({"switch2", paintSwitch(true), false});
-    textures.push_back({"monster2hit", paintCreatureHit(creature), true});
-    textures.push_back({"monster2dead", paintCorpse(), true});
-    textures.push_back({"gun1", paintGun(false), true});
-    textures.push_back({"gun2", paintGun(true), true});
+    textures.push_back({Wall1, paintConcreteWall()});
+    textures.push_back({Wall2, paintMetalWall()});
+    textures.push_back({Floor2, paintFloorTiles()});
+    textures.push_back({Floor1, paintCeilingPanels()});
+    textures.push_back({Monster2, creature});
+    textures.push_back({Shot1, paintBolt()});
+    textures.push_back({Door1, paintDoor(DoorMarking::Plain)});
+    textures.push_back({Door2, paintDoor(DoorMarking::Locked)});
+    textures.push_back({Door3, paintDoor(DoorMarking::Unlocked)});
+    textures.push_back({Switch1, paintSwitch(false)});
+    textures.push_back({Switch2, paintSwitch(true)});
+    textures.push_back({Monster2Hit, paintCreatureHit(creature)});
+    textures.push_back({Monster2Dead, paintCorpse()});
+    textures.push_back({Gun1, paintGun(false)});
+    textures.push_back({Gun2, paintGun(true)});
     return textures;
 }
 
@@ -130,7 +130,7 @@ bool generateDataFolder(const std::filesystem::path& assets, const std::filesyst
         return false;
     }
     for (const PaintedTexture& texture : paintTextures()) {
-        if (!files.write(out / "textures" / (std::string(texture.name) + ".raw"), texture.image.pixels())) {
+        if (!files.write(out / texturePath(texture.file()), texture.image.pixels())) {
             return false;
         }
     }

@@ -14,9 +14,8 @@ constexpr std::uint8_t kIconBackground = Grey6;
 constexpr std::uint8_t kIconFrame = Yellow;
 
 const Image& creatureImage(const std::vector<PaintedTexture>& textures) {
-    const auto creature = std::find_if(textures.begin(), textures.end(), [](const PaintedTexture& texture) {
-        return std::strcmp(texture.name, "monster2") == 0;
-    });
+    const auto creature = std::find_if(textures.begin(), textures.end(),
+                                       [](const PaintedTexture& texture) { return texture.id == Monster2; });
     return creature->image;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mkdata/paint_kit.h"
+#include "world/texture_list.h"
 
 #include <array>
 #include <cstdint>
@@ -10,11 +11,13 @@
 
 namespace failsafe::mkdata {
 
-// One texture as the game loads it: its file name under textures/ and its texels.
+// One texture as the game loads it: its entry in the game's texture table and its
+// texels.
 struct PaintedTexture {
-    const char* name;
+    TextureId id;
     Image image;
-    bool sprite; // index 0 is transparent; on surfaces it would be black
+
+    const TextureFile& file() const { return kTextureFiles[id]; }
 };
 
 // The fifteen textures in the game's texture order, painted from code alone.
