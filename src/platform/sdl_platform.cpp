@@ -458,6 +458,7 @@ void SdlPlatform::acquireMouse() {
     // Motion from before the mouse came back must not turn the view.
     SDL_GetRelativeMouseState(nullptr, nullptr);
     motionSum.take();
+    motionRemainder = 0.0;
     mouseAcquired = true;
     pressLatched = false;
     showCursor(cursorVisible);
