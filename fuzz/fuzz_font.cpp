@@ -12,15 +12,12 @@ namespace {
 
 using fuzz::check;
 
-constexpr std::size_t kFontBytes = 256 * 24;
-
 void checkGlyphs(const Renderer& renderer, const std::uint8_t* image) {
-    for (std::int32_t glyph = 0; glyph < 96; ++glyph) {
-        const std::int32_t left = (glyph % 32) * 8;
-        const std::int32_t top = (glyph / 32) * 8;
-        for (std::int32_t y = 0; y < 8; ++y) {
-            for (std::int32_t x = 0; x < 8; ++x) {
-                check(renderer.fontGlyphs[glyph * 64 + y * 8 + x] == image[(top + y) * 256 + left + x],
+    for (std::int32_t glyph = 0; glyph < kGlyphCount; ++glyph) {
+        for (std::int32_t y = 0; y < kGlyphSize; ++y) {
+            for (std::int32_t x = 0; x < kGlyphSize; ++x) {
+                check(renderer.fontGlyphs[(glyph * kGlyphSize + y) * kGlyphSize + x] ==
+                          image[glyphRowStart(glyph, y) + x],
                       "glyph texel taken from its place in the image");
             }
         }
@@ -38,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fontFile.write(data, size);
 
     const bool loaded = renderer->loadFont(fontFile.folder(), fontFile.name());
-    check(loaded == (size >= kFontBytes), "a font is refused exactly when it is short");
+    check(loaded == (size >= static_cast<std::size_t>(kFontBytes)),
+          "a font is refused exactly when it is short");
     if (loaded) {
         checkGlyphs(*renderer, data);
     }

@@ -68,9 +68,9 @@ public:
         for (const TextureFile& file : kTextureFiles) {
             writeBytes(root / texturePath(file), textureBytes(file.size, file.sprite));
         }
-        std::vector<std::uint8_t> font(256 * 24);
+        std::vector<std::uint8_t> font(kFontBytes);
         for (std::size_t i = 0; i < font.size(); ++i) {
-            font[i] = (i % 3) == 0 ? 255 : 0;
+            font[i] = (i % 3) == 0 ? kFontInk : 0;
         }
         writeBytes(root / "font.raw", font);
     }

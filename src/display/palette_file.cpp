@@ -1,4 +1,5 @@
 #include "display/display.h"
+#include "display/palette_bands.h"
 #include "platform/data_folder.h"
 
 #include <algorithm>
@@ -15,8 +16,6 @@ namespace failsafe {
 
 namespace {
 
-constexpr std::int32_t kBaseColours = 32;
-constexpr std::int32_t kIgnoredGroups = 224;
 // A palette file is a few kilobytes; reading stops well past any real one.
 constexpr std::size_t kMaxPaletteFileSize = 1 << 20;
 
@@ -170,30 +169,23 @@ bool Display::loadPalette(const DataFolder& data, const char* name) {
     int red = 0;
     int green = 0;
     int blue = 0;
-    for (std::int32_t group = 0; group < kIgnoredGroups; ++group) {
+    // Only the last 32 colours are the game's; the groups before them are read past.
+    for (std::int32_t group = 0; group < kFirstBaseColour; ++group) {
         reader.readInteger(red);
         reader.readInteger(green);
         reader.readInteger(blue);
     }
-    for (std::int32_t j = 0; j < kBaseColours; ++j) {
+    for (std::int32_t j = 0; j < kBaseColourCount; ++j) {
         reader.readInteger(red);
         reader.readInteger(green);
         reader.readInteger(blue);
-        std::uint8_t* entry = &paletteRgb[(kIgnoredGroups + j) * 3];
+        std::uint8_t* entry = &paletteRgb[(kFirstBaseColour + j) * 3];
         entry[0] = static_cast<std::uint8_t>(red & 0xFF);
         entry[1] = static_cast<std::uint8_t>(green & 0xFF);
         entry[2] = static_cast<std::uint8_t>(blue & 0xFF);
     }
 
-    // Seven darker bands, 0/8 to 6/8 of the base colours; there is no band at 7/8.
-    for (std::int32_t i = 0; i < kIgnoredGroups; ++i) {
-        const std::int32_t band = i / kBaseColours;
-        const std::int32_t base = kIgnoredGroups + i % kBaseColours;
-        for (std::int32_t component = 0; component < 3; ++component) {
-            paletteRgb[i * 3 + component] =
-                static_cast<std::uint8_t>(paletteRgb[base * 3 + component] * band / 8);
-        }
-    }
+    fillDarkerBands(paletteRgb);
     return true;
 }
 

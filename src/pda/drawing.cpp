@@ -1,3 +1,4 @@
+#include "pda/font_layout.h"
 #include "pda/pda_screen.h"
 #include "platform/data_folder.h"
 
@@ -8,10 +9,6 @@ namespace failsafe {
 
 namespace {
 
-constexpr std::int32_t kGlyphSize = 8;
-constexpr std::int32_t kFirstGlyphCode = 32;
-constexpr std::int32_t kGlyphCount = 96;
-constexpr std::uint8_t kInk = 255;
 constexpr std::int32_t kPanelBorder = 2;
 // Panel insides show the backdrop through the dimmed copy of the palette.
 constexpr std::uint8_t kDimmedOffset = 100;
@@ -29,10 +26,6 @@ ClippedRect clipToFrame(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::
     return {std::max(x0, 0), std::max(y0, 0), std::min(x1, kScreenWidth), std::min(y1, kScreenHeight)};
 }
 
-constexpr std::int32_t kFontWidth = 256;
-constexpr std::int32_t kFontBytes = kFontWidth * 24;
-constexpr std::int32_t kGlyphsPerBand = 32;
-
 } // namespace
 
 bool PdaScreen::loadFont(const DataFolder& data, const char* name) {
@@ -40,11 +33,10 @@ bool PdaScreen::loadFont(const DataFolder& data, const char* name) {
     if (!data.readExactly(name, image.data(), image.size())) {
         return false;
     }
-    for (std::int32_t glyph = 0; glyph < 96; ++glyph) {
-        for (std::int32_t row = 0; row < 8; ++row) {
-            const std::int32_t source =
-                (glyph / kGlyphsPerBand) * 8 * kFontWidth + row * kFontWidth + (glyph % kGlyphsPerBand) * 8;
-            std::memcpy(&fontGlyphs[glyph * 64 + row * 8], &image[source], 8);
+    for (std::int32_t glyph = 0; glyph < kGlyphCount; ++glyph) {
+        for (std::int32_t row = 0; row < kGlyphSize; ++row) {
+            std::memcpy(&fontGlyphs[(glyph * kGlyphSize + row) * kGlyphSize],
+                        &image[glyphRowStart(glyph, row)], kGlyphSize);
         }
     }
     return true;
@@ -103,7 +95,7 @@ void PdaScreen::drawText(std::int32_t x, std::int32_t y, const char* text, std::
             }
             for (std::int32_t col = 0; col < kGlyphSize; ++col) {
                 const std::int64_t px = cellX + col;
-                if (glyphRows[r * kGlyphSize + col] == kInk && px >= 0 && px < kScreenWidth) {
+                if (glyphRows[r * kGlyphSize + col] == kFontInk && px >= 0 && px < kScreenWidth) {
                     frameBuffer[static_cast<std::size_t>(py * kScreenWidth + px)] = colour;
                 }
             }

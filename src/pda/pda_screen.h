@@ -1,6 +1,7 @@
 #pragma once
 
 #include "display/display.h"
+#include "pda/font_layout.h"
 #include "world/vector_math.h"
 
 #include <array>
@@ -44,7 +45,8 @@ public:
     // The PDA (pda/pda_screen.cpp).
     void drawPda(const Vec2& playerPosition, const PdaView& view, std::int32_t slide, float textAdvance);
 
-    std::array<std::uint8_t, 96 * 64> fontGlyphs{};
+    // Glyph g's row r starts at (g * 8 + r) * 8, for the characters from 32 up.
+    std::array<std::uint8_t, kGlyphCount * kGlyphSize * kGlyphSize> fontGlyphs{};
     float typeProgress = 0.0f;
     // The level whose map and texts the PDA shows, and which the 3-D view draws.
     World* world = nullptr;

@@ -137,10 +137,10 @@ TEST(CommittedFont, CapitalAComesFromBandOne) {
 }
 
 TEST(CommittedPalette, HoldsTwoHundredFiftySixGroupsOfDistinctBaseColours) {
-    std::array<std::uint8_t, mkdata::kBaseColourCount * 3> base{};
+    std::array<std::uint8_t, kBaseColourCount * 3> base{};
     ASSERT_TRUE(mkdata::readPalette(dataPath("palette.pal"), base));
     std::set<std::array<std::uint8_t, 3>> distinct;
-    for (std::int32_t j = 0; j < mkdata::kBaseColourCount; ++j) {
+    for (std::int32_t j = 0; j < kBaseColourCount; ++j) {
         distinct.insert({base[j * 3], base[j * 3 + 1], base[j * 3 + 2]});
     }
     EXPECT_EQ(distinct.size(), 32u);
@@ -149,7 +149,7 @@ TEST(CommittedPalette, HoldsTwoHundredFiftySixGroupsOfDistinctBaseColours) {
 // The game's own reader must see the same base colours, and entry 224, in which the
 // radio notice is written over the view, must be bright.
 TEST(CommittedPalette, ReadsIntoTheGamePaletteWithABrightNoticeColour) {
-    std::array<std::uint8_t, mkdata::kBaseColourCount * 3> base{};
+    std::array<std::uint8_t, kBaseColourCount * 3> base{};
     ASSERT_TRUE(mkdata::readPalette(dataPath("palette.pal"), base));
     Renderer renderer;
     ASSERT_TRUE(renderer.loadPalette(kCommittedData));

@@ -231,7 +231,7 @@ TEST(DataGenerator, RebuildsTheCommittedIconsByteForByte) {
 class DesktopIcon : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::array<std::uint8_t, mkdata::kBaseColourCount * 3> baseRgb{};
+        std::array<std::uint8_t, kBaseColourCount * 3> baseRgb{};
         ASSERT_TRUE(mkdata::readPalette(kSource / "assets/palette.pal", baseRgb));
         palette = mkdata::gamePalette(baseRgb);
         base = mkdata::paintIcon(palette, kBaseSize);

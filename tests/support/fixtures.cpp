@@ -1,5 +1,6 @@
 #include "support/fixtures.h"
 
+#include "pda/font_layout.h"
 #include "world/map_codes.h"
 
 #include <atomic>
@@ -123,15 +124,16 @@ void writeDataFolder(const std::string& folder, const std::vector<std::uint8_t>&
     }
     writeTextFile(folder + "/palette.pal", palette.str());
 
-    std::vector<std::uint8_t> font(256 * 24, 0);
-    for (std::int32_t y = 0; y < 24; ++y) {
-        for (std::int32_t x = 0; x < 256; ++x) {
-            const std::int32_t cx = x % 8;
-            const std::int32_t cy = y % 8;
-            const bool space = y < 8 && x < 8;
+    // Every glyph a box inked one texel in from its cell's edge, the blank left empty.
+    std::vector<std::uint8_t> font(kFontBytes, 0);
+    for (std::int32_t y = 0; y < kFontHeight; ++y) {
+        for (std::int32_t x = 0; x < kFontWidth; ++x) {
+            const std::int32_t cx = x % kGlyphSize;
+            const std::int32_t cy = y % kGlyphSize;
+            const bool space = y < kGlyphSize && x < kGlyphSize;
             if (!space && (cx == 1 || cx == 6 || cy == 1 || cy == 6) && cx != 0 && cx != 7 && cy != 0 &&
                 cy != 7) {
-                font[y * 256 + x] = 255;
+                font[y * kFontWidth + x] = kFontInk;
             }
         }
     }

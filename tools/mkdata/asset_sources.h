@@ -1,5 +1,8 @@
 #pragma once
 
+#include "display/palette_bands.h"
+#include "pda/font_layout.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -10,12 +13,6 @@
 namespace failsafe::mkdata {
 
 inline constexpr std::int32_t kLevelSize = 128;
-inline constexpr std::int32_t kFontWidth = 256;
-inline constexpr std::int32_t kFontHeight = 24;
-inline constexpr std::int32_t kGlyphCount = 96;
-inline constexpr std::int32_t kFirstGlyphCode = 32;
-inline constexpr std::int32_t kBaseColourCount = 32;
-inline constexpr std::uint8_t kFontInk = 255;
 
 // Each reader below fails with one line on stderr that names the file and, where it
 // applies, the line: "assets/level.txt:12: ...".
@@ -46,6 +43,6 @@ bool readPalette(const std::filesystem::path& palettePath,
 
 // The full game palette built from the base colours the way the game builds it:
 // bands 0 to 6 at b/8 of each base colour, then the base colours at 224 to 255.
-std::array<std::uint8_t, 256 * 3> gamePalette(const std::array<std::uint8_t, kBaseColourCount * 3>& baseRgb);
+PaletteRgb gamePalette(const std::array<std::uint8_t, kBaseColourCount * 3>& baseRgb);
 
 } // namespace failsafe::mkdata

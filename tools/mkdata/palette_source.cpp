@@ -1,5 +1,6 @@
 #include "mkdata/asset_sources.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 
@@ -67,18 +68,10 @@ bool readPalette(const std::filesystem::path& palettePath,
     return true;
 }
 
-std::array<std::uint8_t, 256 * 3> gamePalette(const std::array<std::uint8_t, kBaseColourCount * 3>& baseRgb) {
-    std::array<std::uint8_t, 256 * 3> palette{};
-    for (std::int32_t i = 0; i < 256; ++i) {
-        const std::int32_t band = i / kBaseColourCount;
-        const std::int32_t base = i % kBaseColourCount;
-        for (std::int32_t component = 0; component < 3; ++component) {
-            const std::int32_t full = baseRgb[static_cast<std::size_t>(base * 3 + component)];
-            // The last band is the base colour itself; there is no band at 7/8.
-            palette[static_cast<std::size_t>(i * 3 + component)] =
-                static_cast<std::uint8_t>(band == 7 ? full : full * band / 8);
-        }
-    }
+PaletteRgb gamePalette(const std::array<std::uint8_t, kBaseColourCount * 3>& baseRgb) {
+    PaletteRgb palette{};
+    std::copy(baseRgb.begin(), baseRgb.end(), palette.begin() + kFirstBaseColour * 3);
+    fillDarkerBands(palette);
     return palette;
 }
 

@@ -34,12 +34,11 @@ void SheetCanvas::drawLabel(const std::string& text, std::int32_t x0, std::int32
         if (glyph < 0 || glyph >= kGlyphCount) {
             continue;
         }
-        for (std::int32_t y = 0; y < 8 * kLabelScale; ++y) {
-            for (std::int32_t x = 0; x < 8 * kLabelScale; ++x) {
-                const std::int32_t fx = (glyph % 32) * 8 + x / kLabelScale;
-                const std::int32_t fy = (glyph / 32) * 8 + y / kLabelScale;
-                if (font[static_cast<std::size_t>(fy * kFontWidth + fx)] == kFontInk) {
-                    put(x0 + static_cast<std::int32_t>(i) * 8 * kLabelScale + x, y0 + y, colour);
+        for (std::int32_t y = 0; y < kGlyphSize * kLabelScale; ++y) {
+            for (std::int32_t x = 0; x < kGlyphSize * kLabelScale; ++x) {
+                const std::int32_t texel = glyphRowStart(glyph, y / kLabelScale) + x / kLabelScale;
+                if (font[static_cast<std::size_t>(texel)] == kFontInk) {
+                    put(x0 + static_cast<std::int32_t>(i) * kGlyphSize * kLabelScale + x, y0 + y, colour);
                 }
             }
         }

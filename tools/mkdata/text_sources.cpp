@@ -209,11 +209,9 @@ bool convertFont(const std::filesystem::path& fontPath, std::vector<std::uint8_t
                              ": expected 8 characters of '#' (ink) and '.' (background)");
                 return false;
             }
-            const std::int32_t band = glyph / 32;
-            const std::int32_t column = (glyph % 32) * 8;
-            for (std::int32_t x = 0; x < 8; ++x) {
+            for (std::int32_t x = 0; x < kGlyphSize; ++x) {
                 if (lines[lineIndex][static_cast<std::size_t>(x)] == '#') {
-                    image[static_cast<std::size_t>((band * 8 + row) * kFontWidth + column + x)] = kFontInk;
+                    image[static_cast<std::size_t>(glyphRowStart(glyph, row) + x)] = kFontInk;
                 }
             }
         }
