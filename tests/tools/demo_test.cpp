@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 #include <random>
@@ -254,6 +255,34 @@ TEST(Demo, ThePlayerShowsTheRecordedPicturesAndEndsWithTheScript) {
     EXPECT_TRUE(cut.scriptEnded);
     EXPECT_EQ(cut.pictures.size(), 60u);
     EXPECT_EQ(cut.frames, 60);
+}
+
+TEST(Demo, AFullRecordingStopsAsAWholeScriptThatReplaysToWhereItStopped) {
+    constexpr std::size_t kLimit = 4096;
+    HeadlessPlatform screen;
+    std::FILE* out = std::tmpfile();
+    DemoRecorder recorder(screen, out, kLimit);
+    const std::unique_ptr<Game> game = startGame(recorder, kCommittedData);
+    ASSERT_NE(game, nullptr);
+    std::vector<std::string> states;
+    for (std::int32_t frame = 0; frame < 1000; ++frame) {
+        screen.addMouseMotion(frame % 2 == 0 ? 3 : -2);
+        screen.advanceSeconds(0.001 * (1 + frame % 17));
+        stepGame(*game, recorder);
+        states.push_back(gameStateLine(game.get(), recorder.frameCount()));
+    }
+    recorder.finish(states.back());
+    const std::string script = readAll(out);
+    std::fclose(out);
+    EXPECT_LE(script.size(), kLimit);
+    EXPECT_EQ(script.find("# final state:"), std::string::npos);
+    const std::size_t stop = script.find("# recording stopped before frame ");
+    ASSERT_NE(stop, std::string::npos);
+    const std::int32_t stoppedAt = std::atoi(script.c_str() + stop + 33);
+    ASSERT_GT(stoppedAt, 1);
+    ASSERT_LT(stoppedAt, 1000);
+    const PlayedRun again = replay(script);
+    EXPECT_EQ(again.finalState, states[stoppedAt - 2]);
 }
 
 TEST(Demo, APlayersF12EndsThePlaybackAtOnce) {

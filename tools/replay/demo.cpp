@@ -14,6 +14,8 @@ namespace failsafe {
 namespace {
 
 constexpr std::int64_t kNanosecond = 1'000'000'000;
+// Room kept for what closes a script: its last frames line and the final state.
+constexpr std::size_t kClosingBytes = 1024;
 // How far from the measured count a step is searched for: a live counter past 2^53
 // (a nanosecond clock after 104 days) loses its last bits in the game's doubles.
 constexpr std::int64_t kStepSearchReach = 64;
@@ -43,14 +45,29 @@ std::string secondsText(std::int64_t ticks, std::int64_t frequency) {
 
 } // namespace
 
-DemoRecorder::DemoRecorder(Platform& livePlatform, std::FILE* output)
-    : ForwardingPlatform(livePlatform), out(output), frequency(livePlatform.counterFrequency()) {
-    std::fprintf(out,
-                 "# Recorded with failsafe --record; play it with failsafe-replay or failsafe --play.\n");
+DemoRecorder::DemoRecorder(Platform& livePlatform, std::FILE* output, std::size_t maxBytes)
+    : ForwardingPlatform(livePlatform), out(output), frequency(livePlatform.counterFrequency()),
+      byteLimit(maxBytes) {
+    write("# Recorded with failsafe --record; play it with failsafe-replay or failsafe --play.\n");
     // The runner counts at the live rate, so that every step is a whole count of it.
     if (frequency > 0) {
-        std::fprintf(out, "clock %" PRId64 "\n", frequency);
+        write("clock " + std::to_string(frequency) + "\n");
     }
+}
+
+void DemoRecorder::write(const std::string& text) {
+    std::fputs(text.c_str(), out);
+    bytesWritten += text.size();
+}
+
+// The frames so far stay a whole script; what follows is not written.
+void DemoRecorder::stopRecording() {
+    writePendingFrames();
+    write("# recording stopped before frame " + std::to_string(frames) + ": a script holds at most " +
+          std::to_string(byteLimit) + " bytes\n");
+    std::fflush(out);
+    std::fprintf(stderr, "demo full: recording stopped before frame %" PRId64 "\n", frames);
+    full = true;
 }
 
 bool DemoRecorder::keyDown(std::int32_t virtualKey) {
@@ -107,6 +124,9 @@ void DemoRecorder::beginFrame() {
 
 void DemoRecorder::endFrame() {
     frameOpen = false;
+    if (full) {
+        return;
+    }
     std::string lines;
     if (current.keys != writtenKeys) {
         lines += "keys";
@@ -131,8 +151,12 @@ void DemoRecorder::endFrame() {
         writtenTicks = ticks;
     }
     if (!lines.empty()) {
+        if (bytesWritten + lines.size() + kClosingBytes > byteLimit) {
+            stopRecording();
+            return;
+        }
         writePendingFrames();
-        std::fputs(lines.c_str(), out);
+        write(lines);
     }
     ++pendingFrames;
 }
@@ -164,7 +188,7 @@ std::int64_t DemoRecorder::replayTicks(const FrameInput& frame) const {
 
 void DemoRecorder::writePendingFrames() {
     if (pendingFrames > 0) {
-        std::fprintf(out, "frames %" PRId64 "\n", pendingFrames);
+        write("frames " + std::to_string(pendingFrames) + "\n");
         pendingFrames = 0;
     }
 }
@@ -173,8 +197,11 @@ void DemoRecorder::finish(const std::string& finalState) {
     if (frameOpen) {
         endFrame();
     }
+    if (full) {
+        return;
+    }
     writePendingFrames();
-    std::fprintf(out, "# final state: %s\n", finalState.c_str());
+    write("# final state: " + finalState + "\n");
     std::fflush(out);
 }
 

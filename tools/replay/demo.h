@@ -20,8 +20,9 @@ namespace failsafe {
 // plays the script to the same state lines and the same pictures.
 class DemoRecorder final : public ForwardingPlatform {
 public:
-    // out stays the caller's; lines go to it as frames end.
-    DemoRecorder(Platform& live, std::FILE* out);
+    // out stays the caller's; lines go to it as frames end. Recording stops, with a
+    // comment saying so, before the script would grow past what the runner reads.
+    DemoRecorder(Platform& live, std::FILE* out, std::size_t maxBytes = kMaxReplayScriptBytes);
 
     // Ends the script: the frame in progress, then the final state as a comment.
     void finish(const std::string& finalState);
@@ -48,6 +49,8 @@ private:
     void endFrame();
     std::int64_t replayTicks(const FrameInput& frame) const;
     void writePendingFrames();
+    void write(const std::string& text);
+    void stopRecording();
 
     std::FILE* out;
     FrameInput current{};
@@ -59,6 +62,9 @@ private:
     bool writtenButton = false;
     std::int64_t writtenTicks = -1;
     std::int64_t frequency = 0;
+    std::size_t byteLimit;
+    std::size_t bytesWritten = 0;
+    bool full = false;
     std::int64_t pendingFrames = 0;
 };
 
