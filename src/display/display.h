@@ -14,6 +14,10 @@ inline constexpr const char* kPaletteFileName = "palette.pal";
 
 inline constexpr std::int32_t kScreenPixels = kScreenWidth * kScreenHeight;
 
+// The PDA palette holds the scene's grey levels from 0 and their dimmed copy from
+// here: a backdrop index plus this shows it dimmed.
+inline constexpr std::uint8_t kPdaDimmedOffset = 100;
+
 // The PDA palette's fixed entries, set above its grey levels and their dimmed copy.
 enum PdaColour : std::uint8_t { Border = 200, Highlight = 201, Text = 202, MapFloor = 203, MapWall = 204 };
 

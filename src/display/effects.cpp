@@ -9,9 +9,9 @@ namespace {
 
 using Palette = std::array<PaletteEntry, kPaletteSize>;
 
-// The PDA palette holds its grey levels below the dimmed copy at 100.
-constexpr std::int32_t kPdaGreyEntries = 100;
-constexpr std::int32_t kPdaDimmedFirst = 100;
+// The PDA palette holds its grey levels below their dimmed copy.
+constexpr std::int32_t kPdaGreyEntries = kPdaDimmedOffset;
+constexpr std::int32_t kPdaDimmedFirst = kPdaDimmedOffset;
 // (r + g + b) / 7 of any colour lies in 0 to 109.
 constexpr std::int32_t kMaxGreyLevels = 110;
 // The PDA's greys lean toward green by this much.

@@ -10,8 +10,6 @@ namespace failsafe {
 namespace {
 
 constexpr std::int32_t kPanelBorder = 2;
-// Panel insides show the backdrop through the dimmed copy of the palette.
-constexpr std::uint8_t kDimmedOffset = 100;
 
 struct ClippedRect {
     std::int32_t x0;
@@ -75,7 +73,7 @@ void PdaScreen::drawPanel(std::int32_t x0, std::int32_t y0, std::int32_t x1, std
     fillRect(dst, x0 + kPanelBorder, y1 - kPanelBorder, x1 - kPanelBorder, y1, Border);
     fillRect(dst, x1 - kPanelBorder, y0 + kPanelBorder, x1, y1, Border);
     copyRect(dst, x0 + kPanelBorder, y0 + kPanelBorder, x1 - kPanelBorder, y1 - kPanelBorder,
-             pdaBackdrop.data(), kDimmedOffset);
+             pdaBackdrop.data(), kPdaDimmedOffset); // the insides dimmed
 }
 
 void PdaScreen::drawText(std::int32_t x, std::int32_t y, const char* text, std::uint8_t colour) {

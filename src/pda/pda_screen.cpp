@@ -32,7 +32,6 @@ constexpr std::int32_t kLineHeight = 8;
 constexpr std::int32_t kLineWidth = 24;
 
 constexpr std::uint8_t kUndimmed = 0;
-constexpr std::uint8_t kDimmed = 100;
 
 struct TabLabel {
     const char* text;
@@ -294,7 +293,8 @@ void PdaScreen::drawPda(const Vec2& playerPosition, const PdaView& view, std::in
         // into the page.
         const std::int32_t joinRight = layout.tabX[0] + 2;
         fillRect(dst, kJoinLeft, layout.stripTop, joinRight, layout.stripTop + 2, Border);
-        copyRect(dst, kJoinLeft, layout.stripTop + 2, joinRight, layout.stripBottom - 2, backdrop, kDimmed);
+        copyRect(dst, kJoinLeft, layout.stripTop + 2, joinRight, layout.stripBottom - 2, backdrop,
+                 kPdaDimmedOffset);
         fillRect(dst, kJoinLeft, layout.stripBottom - 2, joinRight, layout.stripBottom, Border);
     }
 

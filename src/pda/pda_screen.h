@@ -26,6 +26,11 @@ struct PdaView {
     std::int32_t mapScrollY = 0;
 };
 
+// The map page's square, counted from its top-left corner, that shows the player's
+// square when the PDA opens.
+inline constexpr std::int32_t kMapCentreColumn = 16;
+inline constexpr std::int32_t kMapCentreRow = 18;
+
 // The slide value that tells drawPda the page is fully open, so that it draws the
 // page's contents.
 inline constexpr std::int32_t kPdaPageOpenSlide = 1000;

@@ -6,8 +6,6 @@ namespace failsafe {
 
 namespace {
 
-constexpr float kHalfPi = 1.5707964f;
-
 constexpr std::int32_t kWeaponColumn = 160;
 constexpr std::int32_t kWeaponRow = 192;
 constexpr std::int32_t kWeaponRecoil = 5; // rows the firing picture drops

@@ -8,7 +8,6 @@ namespace failsafe {
 
 namespace {
 
-constexpr float kHalfPi = 1.5707964f;
 constexpr float kProjectionScale = 320.0f;
 constexpr std::int32_t kMonsterRow = kHorizonRow;
 constexpr std::int32_t kMaxShadeLevel = 63;

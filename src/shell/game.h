@@ -25,7 +25,7 @@ inline constexpr float kMaxFrameTime = 0.033333335f; // 1/30 second
 
 // The step a frame takes for the seconds the clock measured.
 float frameTimeOf(double elapsedSeconds);
-inline constexpr float kStartAngle = 1.5707964f; // facing lower y
+inline constexpr float kStartAngle = kHalfPi; // facing lower y
 inline constexpr Vec2 kStartPosition{50.5f, 50.5f};
 // From here on the selected page is fully open.
 inline constexpr float kPageOpenSlide = 720.0f;

@@ -1,14 +1,12 @@
 #include "render/renderer.h"
 #include "shell/game.h"
+#include "world/rules.h"
 #include "world/world.h"
 
 namespace failsafe {
 
 namespace {
 
-// Ticks per second: fades, slides and cooldowns count in 1/75 second.
-constexpr float kTicksPerSecond = 75.0f;
-constexpr float kSecondsPerTick = 0.013333334f;
 // Palette blend levels per tick, toward the PDA look and back.
 constexpr float kFadeRate = 10.0f;
 constexpr float kFadeFull = 255.0f;
@@ -152,8 +150,8 @@ void Game::enterPda() {
     pdaEntryPending = false;
     renderer->enterPdaPalette();
     // Puts the player's square in the middle of the map page.
-    pdaView.mapScrollX = truncToInt(position.x) - 16;
-    pdaView.mapScrollY = truncToInt(position.y) - 18;
+    pdaView.mapScrollX = truncToInt(position.x) - kMapCentreColumn;
+    pdaView.mapScrollY = truncToInt(position.y) - kMapCentreRow;
     keyRepeatTimer = 0.0f;
     slidePosition = 0.0f;
     recomputeMapBounds();

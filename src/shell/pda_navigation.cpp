@@ -13,10 +13,6 @@ constexpr std::int32_t kLastTab = SystemTab;
 // Ticks before a held key acts again.
 constexpr float kTabRepeatDelay = 15.0f;
 constexpr float kScrollRepeatDelay = 2.0f;
-// The map page shows the square at this offset from the scroll where the PDA opened
-// with the player's square.
-constexpr std::int32_t kMapCentreX = 16;
-constexpr std::int32_t kMapCentreY = 18;
 
 } // namespace
 
@@ -65,17 +61,17 @@ void Game::navigateOpenPage(float t) {
     // Every frame, so that a scroll set at opening near the edge of the explored area
     // is pulled in as soon as the map shows, with no key down.
     const MapBounds& bounds = world->mapBounds;
-    if (pdaView.mapScrollX < bounds.minX - kMapCentreX) {
-        pdaView.mapScrollX = bounds.minX - kMapCentreX;
+    if (pdaView.mapScrollX < bounds.minX - kMapCentreColumn) {
+        pdaView.mapScrollX = bounds.minX - kMapCentreColumn;
     }
-    if (pdaView.mapScrollY < bounds.minY - kMapCentreY) {
-        pdaView.mapScrollY = bounds.minY - kMapCentreY;
+    if (pdaView.mapScrollY < bounds.minY - kMapCentreRow) {
+        pdaView.mapScrollY = bounds.minY - kMapCentreRow;
     }
-    if (pdaView.mapScrollX > bounds.maxX - kMapCentreX) {
-        pdaView.mapScrollX = bounds.maxX - kMapCentreX;
+    if (pdaView.mapScrollX > bounds.maxX - kMapCentreColumn) {
+        pdaView.mapScrollX = bounds.maxX - kMapCentreColumn;
     }
-    if (pdaView.mapScrollY > bounds.maxY - kMapCentreY) {
-        pdaView.mapScrollY = bounds.maxY - kMapCentreY;
+    if (pdaView.mapScrollY > bounds.maxY - kMapCentreRow) {
+        pdaView.mapScrollY = bounds.maxY - kMapCentreRow;
     }
 }
 

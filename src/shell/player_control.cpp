@@ -1,5 +1,6 @@
 #include "render/renderer.h"
 #include "shell/game.h"
+#include "world/rules.h"
 #include "world/world.h"
 
 #include <cmath>
@@ -8,20 +9,18 @@ namespace failsafe {
 
 namespace {
 
-constexpr float kTicksPerSecond = 75.0f;
 constexpr float kShotCooldown = 30.0f;     // ticks
 constexpr float kFiringImageUntil = 25.0f; // cooldown left while the weapon shows its flash
 constexpr float kShotLength = 20.0f;
 constexpr float kShotDamage = 27.0f;
 constexpr float kUseReach = 0.7f;
-constexpr float kSideStepAngle = 1.5707964f;
+constexpr float kSideStepAngle = kHalfPi;
 constexpr float kTurnPerCount = 0.004f; // radians per 1/60 second
 constexpr float kThrust = 0.4f;
 constexpr float kVelocityDamping = 8.0f;
 constexpr float kAngularDamping = 32.0f;
 // Velocities are kept per 1/60 second.
 constexpr float kIntegrationRate = 60.0f;
-constexpr float kBodySize = 0.6f;
 constexpr float kDeathFadeRate = 3.75f; // brightness per second
 constexpr std::int32_t kSelfDestructStage = 2;
 

@@ -1,14 +1,13 @@
+#include "world/rules.h"
 #include "world/world.h"
 
 namespace failsafe {
 
 namespace {
 
-// A door lets bodies through once it is open this far, well before it is fully open.
-constexpr float kDoorPassableClosure = 50.0f;
-// Other actors are obstacles of this fixed half side, whatever the mover's size.
-constexpr float kActorHalfSide = 0.3f;
-constexpr float kActorOverlap = 0.6f;
+// Other actors are obstacles of a body's half side, whatever the mover's size.
+constexpr float kActorHalfSide = kBodyHalfSide;
+constexpr float kActorOverlap = kBodySize;
 
 bool isLevelWith(float centre, float low) {
     return low <= centre && centre <= low + 1.0f;

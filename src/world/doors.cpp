@@ -1,22 +1,13 @@
+#include "world/rules.h"
 #include "world/world.h"
 
 namespace failsafe {
 
 namespace {
 
-constexpr std::int32_t kOpeningSpeed = -2;
-constexpr std::int32_t kClosingSpeed = 2;
-constexpr float kClosedClosure = 255.0f;
-constexpr float kOpenLimit = 20.0f;
-constexpr float kOpenClosure = 19.99f;
-// Below this closure a closing door still waits for anyone in its way.
-constexpr float kDoorwayClearClosure = 50.0f;
-// The doorway reaches 0.3 beyond the door's square on every side, the half side of
-// a body: from cx - 0.3 to cx + 1.3.
-constexpr float kDoorwayMargin = 0.3f;
+// The doorway reaches a body's half side beyond the door's square on every side:
+// from cx - 0.3 to cx + 1.3.
 constexpr float kDoorwayFarEdge = 1.3f;
-// Door updates (frames, not ticks) a door stays fully open.
-constexpr std::int32_t kOpenFrames = 150;
 
 DoorRecord* findDoor(World& world, std::int32_t cellIndex) {
     for (std::int32_t i = 0; i < world.doorCount; ++i) {
@@ -84,7 +75,7 @@ bool isActorInDoorway(const World& world, std::int32_t cellIndex) {
             continue;
         }
         const Vec2& p = actor.position;
-        if (cx - kDoorwayMargin < p.x && p.x < cx + kDoorwayFarEdge && cy - kDoorwayMargin < p.y &&
+        if (cx - kBodyHalfSide < p.x && p.x < cx + kDoorwayFarEdge && cy - kBodyHalfSide < p.y &&
             p.y < cy + kDoorwayFarEdge) {
             return true;
         }
@@ -98,27 +89,27 @@ void updateDoor(World& world, DoorRecord& door, float step) {
     // The limits are tested a whole tick ahead while the door moves by speed x step,
     // so a long frame can overshoot a limit for one update.
     const float ahead = speed + closure;
-    if (ahead > kClosedClosure) {
+    if (ahead > kDoorClosed) {
         if (door.speed != 0) {
             world.events.addAtSquare(GameEvent::DoorShut, door.cellIndex, kGridSize);
         }
-        closure = kClosedClosure;
+        closure = kDoorClosed;
         door.openTimer = 0;
         door.speed = 0;
-    } else if (ahead < kOpenLimit) {
-        closure = kOpenClosure;
+    } else if (ahead < kDoorOpenLimit) {
+        closure = kDoorOpen;
     } else {
         closure += speed * step;
     }
-    if (closure <= kOpenLimit) {
+    if (closure <= kDoorOpenLimit) {
         ++door.openTimer;
     }
-    if (door.speed > 0 && closure <= kDoorwayClearClosure && isActorInDoorway(world, door.cellIndex)) {
+    if (door.speed > 0 && closure <= kDoorPassableClosure && isActorInDoorway(world, door.cellIndex)) {
         closure -= speed * step;
     }
-    if (door.openTimer > kOpenFrames) {
+    if (door.openTimer > kDoorHoldFrames) {
         world.events.addAtSquare(GameEvent::DoorClosing, door.cellIndex, kGridSize);
-        door.speed = kClosingSpeed;
+        door.speed = kDoorClosingSpeed;
         door.openTimer = 1;
     }
 }
@@ -136,7 +127,7 @@ void World::useAt(std::int32_t x, std::int32_t y) {
         // Only a door resting closed answers; a closing door must finish first.
         if (door != nullptr && door->locked == 0 && door->openTimer == 0) {
             events.addAtSquare(GameEvent::DoorOpening, index, kGridSize);
-            door->speed = kOpeningSpeed;
+            door->speed = kDoorOpeningSpeed;
             door->openTimer = 1;
         } else if (door != nullptr && door->locked != 0) {
             events.addAtSquare(GameEvent::DoorRefused, index, kGridSize);

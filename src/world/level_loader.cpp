@@ -2,8 +2,8 @@
 #include "world/map_codes.h"
 #include "world/world.h"
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 namespace failsafe {

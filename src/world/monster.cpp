@@ -1,3 +1,4 @@
+#include "world/rules.h"
 #include "world/world.h"
 
 namespace failsafe {
@@ -10,7 +11,7 @@ bool Monster::reset() {
 
 void Monster::update(std::int32_t ownIndex, float dt, World& world, const Vec2& playerPosition) {
     if (hitTimer > 0.0f) {
-        hitTimer -= dt * 75.0f;
+        hitTimer -= dt * kTicksPerSecond;
     }
     if (health <= 0.0f) {
         return;
@@ -22,7 +23,7 @@ void Monster::update(std::int32_t ownIndex, float dt, World& world, const Vec2& 
     velocity = Vec2{(playerPosition.x - position.x) / d, (playerPosition.y - position.y) / d};
     position.x += dt * velocity.x;
     position.y += dt * velocity.y;
-    world.moveWithCollision(position, velocity, 0.6f, ownIndex);
+    world.moveWithCollision(position, velocity, kBodySize, ownIndex);
 }
 
 } // namespace failsafe

@@ -1,3 +1,4 @@
+#include "world/rules.h"
 #include "world/world.h"
 
 namespace failsafe {
@@ -6,8 +7,6 @@ namespace {
 
 constexpr std::int32_t kShotSteps = 20;
 constexpr float kShotStepFraction = 0.05f;
-constexpr float kTargetHalfSide = 0.3f;
-constexpr float kTargetSide = 0.6f;
 // Ticks of hit picture; shots pass the actor until it has run out.
 constexpr float kHitPictureTicks = 10.0f;
 
@@ -17,8 +16,8 @@ bool World::shotHitsActor(const Vec2& origin, const Vec2& segmentEnd, std::int32
     const Vec2& centre = actors[actorIndex]->position;
     Vec2 hitPoint;
     float texU = 0.0f;
-    return segmentEntersBox(origin, segmentEnd, centre.x - kTargetHalfSide, centre.y - kTargetHalfSide,
-                            kTargetSide, kTargetSide, hitPoint, texU);
+    return segmentEntersBox(origin, segmentEnd, centre.x - kBodyHalfSide, centre.y - kBodyHalfSide, kBodySize,
+                            kBodySize, hitPoint, texU);
 }
 
 // A corpse still takes shots, silently; the player's own record is never a target

@@ -6,6 +6,8 @@
 
 namespace failsafe {
 
+inline constexpr float kHalfPi = 1.5707964f;
+
 // A position, direction or velocity in map units (one unit is the side of a square).
 struct Vec2 {
     float x = 0.0f;

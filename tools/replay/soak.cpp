@@ -1,6 +1,7 @@
 #include "replay/soak.h"
 
 #include "replay/replay_script.h"
+#include "world/rules.h"
 
 #include <cmath>
 #include <memory>
@@ -13,12 +14,9 @@ namespace {
 // frame; anything beyond that is a fault.
 constexpr float kLowestClosure = 17.0f;
 constexpr float kHighestClosure = 258.0f;
-constexpr float kOpenClosure = 19.99f;
-constexpr float kClosedClosure = 255.0f;
 // A closing door that holds for someone in the doorway takes its step back, which
 // need not land on the very same float.
 constexpr float kClosureSlack = 0.001f;
-constexpr std::int32_t kOpenFrames = 150;
 
 struct KeyChance {
     std::int32_t virtualKey;
@@ -162,7 +160,7 @@ std::string describeDoor(std::int32_t door, std::int32_t cellIndex) {
 }
 
 bool isWithinLimits(float closure) {
-    return closure >= kOpenClosure - kClosureSlack && closure <= kClosedClosure;
+    return closure >= kDoorOpen - kClosureSlack && closure <= kDoorClosed;
 }
 
 // The world moves only in frames that play: not in the frame that opens the PDA,
@@ -173,11 +171,11 @@ bool worldMovedIn(GameMode before, GameMode after) {
 
 // The rules every door obeys after any update, apart from the limits.
 bool checkDoorState(const DoorRecord& door, float closure, std::string& problem) {
-    if (door.speed != -2 && door.speed != 0 && door.speed != 2) {
+    if (door.speed != kDoorOpeningSpeed && door.speed != 0 && door.speed != kDoorClosingSpeed) {
         problem = "speed " + std::to_string(door.speed) + " is none of -2, 0, 2";
-    } else if (door.openTimer < 0 || door.openTimer > kOpenFrames) {
+    } else if (door.openTimer < 0 || door.openTimer > kDoorHoldFrames) {
         problem = "openTimer " + std::to_string(door.openTimer) + " is outside 0..150";
-    } else if (door.speed == 0 && (closure != kClosedClosure || door.openTimer != 0)) {
+    } else if (door.speed == 0 && (closure != kDoorClosed || door.openTimer != 0)) {
         problem = format("rests (speed 0) at closure %.9g", static_cast<double>(closure)) +
                   " with openTimer " + std::to_string(door.openTimer);
     } else if (door.speed != 0 && door.openTimer < 1) {
@@ -285,7 +283,7 @@ bool SoakChecker::checkDoors(const World& world, bool worldMoved, std::string& f
             problem = format("closure %.9g is outside 17..258", static_cast<double>(closure));
         } else if (checkDoorState(door, closure, problem) && !isWithinLimits(closure)) {
             // Past a limit only on the update that overshot it, and only in the way it moves.
-            const bool wayItMoves = closure < kOpenClosure ? door.speed < 0 : door.speed > 0;
+            const bool wayItMoves = closure < kDoorOpen ? door.speed < 0 : door.speed > 0;
             if (!wayItMoves) {
                 problem = format("is past its limit at closure %.9g", static_cast<double>(closure)) +
                           " with speed " + std::to_string(door.speed);

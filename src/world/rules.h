@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+namespace failsafe {
+
+// The game's clock: fades, slides, cooldowns and doors count in ticks of 1/75 second.
+inline constexpr float kTicksPerSecond = 75.0f;
+inline constexpr float kSecondsPerTick = 0.013333334f;
+
+// Every actor's body, the player's and the monsters', is a square of this side; the
+// same square is what shots strike.
+inline constexpr float kBodySize = 0.6f;
+inline constexpr float kBodyHalfSide = 0.3f;
+
+// The door rule. A door's closure runs from 255 (closed) down to 19.99 (open); it
+// opens at 2 closure units per tick and closes at 2, tested a whole tick ahead
+// against 20 and 255, stays fully open for 150 door updates (frames, not ticks), and
+// bodies pass it once its closure is 50 or less.
+inline constexpr float kDoorClosed = 255.0f;
+inline constexpr float kDoorOpen = 19.99f;
+inline constexpr float kDoorOpenLimit = 20.0f;
+inline constexpr std::int32_t kDoorOpeningSpeed = -2;
+inline constexpr std::int32_t kDoorClosingSpeed = 2;
+inline constexpr std::int32_t kDoorHoldFrames = 150;
+inline constexpr float kDoorPassableClosure = 50.0f;
+
+} // namespace failsafe
