@@ -14,6 +14,11 @@ inline constexpr const char* kPaletteFileName = "palette.pal";
 
 inline constexpr std::int32_t kScreenPixels = kScreenWidth * kScreenHeight;
 
+// The shade table holds each colour's 64 levels of light, darkest first: colour c at
+// level l is shadeTable[c * kShadeLevels + l].
+inline constexpr std::int32_t kShadeLevels = 64;
+inline constexpr std::int32_t kMaxShadeLevel = kShadeLevels - 1;
+
 // The PDA palette holds the scene's grey levels from 0 and their dimmed copy from
 // here: a backdrop index plus this shows it dimmed.
 inline constexpr std::uint8_t kPdaDimmedOffset = 100;
@@ -55,7 +60,7 @@ public:
     std::array<std::uint8_t, kScreenPixels> frameBuffer{};
     std::array<std::uint8_t, kScreenPixels> sceneCopy{};
     std::array<std::uint8_t, kScreenPixels> pdaBackdrop{};
-    std::array<std::uint8_t, 256 * 64> shadeTable{};
+    std::array<std::uint8_t, kPaletteSize * kShadeLevels> shadeTable{};
     std::array<std::uint8_t, 256 * 3> paletteRgb{};
     Platform* display = nullptr; // set while the display is open
     std::uint8_t* lockedPixels = nullptr;

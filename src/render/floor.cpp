@@ -7,8 +7,6 @@ namespace failsafe {
 
 namespace {
 
-constexpr std::int32_t kFarPlane = 20;
-
 // Columns are swept left to right and the unclaimed rows of each are kept as bits,
 // one 64-bit word per 64 rows, so that a row's stretch of floor or ceiling can be
 // drawn in row order once the column that ends it is reached.
@@ -104,7 +102,7 @@ void drawSurfaceRun(Renderer& renderer, const Texels texels, std::int32_t r, std
     const std::uint32_t y12 = texels.scaled(12 * dy);
     const std::uint32_t x13 = texels.scaled(13 * dx);
     const std::uint32_t y13 = texels.scaled(13 * dy);
-    const auto plot = [&](std::int32_t i) { out[i] = shades[texels.at(x, y) * 64]; };
+    const auto plot = [&](std::int32_t i) { out[i] = shades[texels.at(x, y) * kShadeLevels]; };
     const auto step = [&](std::int32_t i) {
         x += i % kFractionPeriod == 0 ? x12 : x13;
         y += i % kFractionPeriod == 0 ? y12 : y13;

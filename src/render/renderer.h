@@ -14,6 +14,11 @@ namespace failsafe {
 
 inline constexpr std::int32_t kHorizonRow = 120;
 inline constexpr std::int32_t kCentreColumn = 160;
+// A face or sprite at distance d along the view is kProjectionScale / d pixels tall.
+inline constexpr float kProjectionScale = 320.0f;
+// The view rays and the floor reach this far along the view direction.
+inline constexpr std::int32_t kFarPlane = 20;
+inline constexpr float kFarPlaneDistance = static_cast<float>(kFarPlane);
 inline constexpr std::uint16_t kUnclaimedDepth = 0xFFFF;
 // Depth values saturate here, so that far things keep their order behind every face
 // and 0xFFFF keeps meaning "unclaimed".

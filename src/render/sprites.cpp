@@ -8,9 +8,7 @@ namespace failsafe {
 
 namespace {
 
-constexpr float kProjectionScale = 320.0f;
 constexpr std::int32_t kMonsterRow = kHorizonRow;
-constexpr std::int32_t kMaxShadeLevel = 63;
 constexpr std::int32_t kFraction = 9; // bits of fraction in the texture and row steps
 
 struct SortEntry {
@@ -205,7 +203,7 @@ private:
         std::uint8_t* out = picture + row * kScreenWidth + screenColumn;
         std::int64_t v = position;
         for (; row < spanEnd && (v >> kFraction) < runEnd; ++row) {
-            *out = shades[texels[(v >> kFraction) * pitch] * 64];
+            *out = shades[texels[(v >> kFraction) * pitch] * kShadeLevels];
             out += kScreenWidth;
             v += step;
         }

@@ -6,13 +6,11 @@ namespace failsafe {
 
 namespace {
 
-constexpr float kFarPlane = 20.0f;
 constexpr float kColumnSpread = 0.003125f; // one column's share of the far plane's width, 1 / 320
 constexpr std::uint16_t kFullFace = 0xFFFF;
 // Cover values from here up are drawn as full faces.
 constexpr std::int32_t kFullFaceCover = 0xFF00;
 constexpr std::int32_t kClosedDoor = 255;
-constexpr std::int32_t kMaxShadeLevel = 63;
 // Texture steps from here down cover a texel with eight screen rows or more.
 constexpr std::int64_t kNearStep = 4096;
 
@@ -48,7 +46,7 @@ struct WallTexels {
 void drawWallRun(std::uint8_t* out, std::int32_t rows, std::uint32_t t, std::uint32_t step,
                  const WallTexels texels) {
     for (std::int32_t y = 0; y < rows; ++y) {
-        *out = texels.shades[texels.column[static_cast<std::int32_t>(t >> 15) * texels.pitch] * 64];
+        *out = texels.shades[texels.column[static_cast<std::int32_t>(t >> 15) * texels.pitch] * kShadeLevels];
         out += kScreenWidth;
         t += step;
     }
@@ -61,7 +59,7 @@ void drawNearWallRun(std::uint8_t* out, std::int32_t rows, std::uint32_t t, std:
     while (rows > 0) {
         const std::uint32_t textureRow = t >> 15;
         const std::uint8_t shaded =
-            texels.shades[texels.column[static_cast<std::int32_t>(textureRow) * texels.pitch] * 64];
+            texels.shades[texels.column[static_cast<std::int32_t>(textureRow) * texels.pitch] * kShadeLevels];
         do {
             *out = shaded;
             out += kScreenWidth;
@@ -77,7 +75,7 @@ void drawTallWallRun(std::uint8_t* out, std::int32_t rows, std::int64_t t, std::
                      std::int64_t lastTextureRow, const WallTexels texels) {
     for (std::int32_t y = 0; y < rows; ++y) {
         const std::int64_t row = std::min(t >> 15, lastTextureRow);
-        *out = texels.shades[texels.column[row * texels.pitch] * 64];
+        *out = texels.shades[texels.column[row * texels.pitch] * kShadeLevels];
         out += kScreenWidth;
         t += step;
     }
@@ -86,9 +84,9 @@ void drawTallWallRun(std::uint8_t* out, std::int32_t rows, std::int64_t t, std::
 } // namespace
 
 void Renderer::castColumns(const Vec2& position, const Vec2& dir, const Vec2& side) {
-    const Vec2 farCentre{position.x + kFarPlane * dir.x, position.y + kFarPlane * dir.y};
+    const Vec2 farCentre{position.x + kFarPlaneDistance * dir.x, position.y + kFarPlaneDistance * dir.y};
     for (std::int32_t i = 0; i < kScreenWidth; ++i) {
-        const float sideReach = kFarPlane * (static_cast<float>(i - kCentreColumn) * kColumnSpread);
+        const float sideReach = kFarPlaneDistance * (static_cast<float>(i - kCentreColumn) * kColumnSpread);
         const Vec2 end{farCentre.x + sideReach * side.x, farCentre.y + sideReach * side.y};
         const std::int32_t count =
             std::clamp(world->castViewRay(position, end, dir, columnHits.data()), 0, kMaxColumnHits);
@@ -98,7 +96,7 @@ void Renderer::castColumns(const Vec2& position, const Vec2& dir, const Vec2& si
             const RayHit& hit = columnHits[j];
             const Cell& cell = world->cellByIndex(hit.cellIndex);
             const Texture& texture = *textures[cell.textureId];
-            const std::int32_t height = truncToInt(320.0f / hit.depth);
+            const std::int32_t height = truncToInt(kProjectionScale / hit.depth);
             const std::uint16_t depthValue = toDepthValue(hit.depth);
             hitTextures[i][j] = cell.textureId;
             hitHeights[i][j] = height;

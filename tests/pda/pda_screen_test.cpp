@@ -218,7 +218,7 @@ TEST_F(PdaScreen, WallsAreOutlinedWhereTheyFaceSeenOpenGround) {
         renderer->frameBuffer.fill(kUntouched);
         see(5, 5, CellKind::Wall);
         for (std::int32_t s = 0; s < 4; ++s) {
-            Cell& cell = world->cells[(5 + sides[s].dy) * kGridSize + 5 + sides[s].dx];
+            Cell& cell = world->cells[cellIndex(5 + sides[s].dx, 5 + sides[s].dy)];
             cell.kind = c.neighbours[s];
             cell.seen = c.seen[s] ? 1 : 0;
         }

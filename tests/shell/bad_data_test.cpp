@@ -116,7 +116,7 @@ std::vector<BadDataCase> badDataCases() {
              levelWithExtra(200, 100)(path);
              std::vector<std::uint8_t> level = test::readFile(path);
              std::int32_t placed = 1;
-             for (std::int32_t i = 41 * kGridSize; i < 60 * kGridSize && placed < 39; i += 3) {
+             for (std::int32_t i = cellIndex(0, 41); i < cellIndex(0, 60) && placed < 39; i += 3) {
                  if (level[i] == FloorCode) {
                      level[i] = MonsterCode;
                      ++placed;
