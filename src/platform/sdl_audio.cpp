@@ -1,13 +1,16 @@
 #include "platform/sdl_audio.h"
 
+#include "platform/data_folder.h"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace failsafe {
 
@@ -53,15 +56,28 @@ private:
     int saved = -1;
 };
 
-bool isReadable(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        std::fprintf(stderr, "cannot open %s: %s; that effect stays silent\n", path.c_str(),
-                     std::strerror(errno));
-        return false;
+// The effects are a few tens of kilobytes each.
+constexpr std::size_t kMaxEffectBytes = std::size_t{16} << 20;
+
+// Read as every data file is, so that a FIFO or a directory in an effect's place is
+// refused at once instead of hanging the start, then decoded from memory.
+Mix_Chunk* loadEffect(const std::string& path) {
+    std::vector<std::uint8_t> bytes;
+    std::string why;
+    if (!readFileStart(path, bytes, kMaxEffectBytes + 1, why)) {
+        std::fprintf(stderr, "%s; that effect stays silent\n", why.c_str());
+        return nullptr;
     }
-    std::fclose(file);
-    return true;
+    if (bytes.size() > kMaxEffectBytes) {
+        std::fprintf(stderr, "%s: longer than %zu MB; that effect stays silent\n", path.c_str(),
+                     kMaxEffectBytes >> 20);
+        return nullptr;
+    }
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+    if (chunk == nullptr) {
+        std::fprintf(stderr, "cannot load %s: %s; that effect stays silent\n", path.c_str(), Mix_GetError());
+    }
+    return chunk;
 }
 
 } // namespace
@@ -109,15 +125,7 @@ bool SdlAudio::openDevice(std::string& why) {
 void SdlAudio::loadEffects(const std::string& soundFolder) {
     for (std::int32_t i = 0; i < kSoundEffectCount; ++i) {
         const std::string path = soundFolder + "/" + kSoundEffectNames[static_cast<std::size_t>(i)] + ".wav";
-        if (!isReadable(path)) {
-            continue;
-        }
-        Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-        if (chunk == nullptr) {
-            std::fprintf(stderr, "cannot load %s: %s; that effect stays silent\n", path.c_str(),
-                         Mix_GetError());
-        }
-        chunks[static_cast<std::size_t>(i)] = chunk;
+        chunks[static_cast<std::size_t>(i)] = loadEffect(path);
     }
 }
 

@@ -151,6 +151,8 @@ sound_data="$work/sound-data"
 cp -r "$root/data" "$sound_data"
 find "$sound_data/sounds" -name '*.wav' ! -name shot.wav -delete
 printf 'RIFF, but no wave in it' >"$sound_data/sounds/growl.wav"
+# Opened like a file, a FIFO would wait for a writer and the game never start.
+mkfifo "$sound_data/sounds/alarm.wav"
 audio="$work/audio.raw"
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$audio" start_game --window --data "$sound_data"
 before=$(stat -c %s "$audio" 2>/dev/null || echo 0)
@@ -163,6 +165,8 @@ check "   ...and the shot after it ($loud bytes not zero)" test "$loud" -gt 1000
 check "   ...a missing effect is one line naming its file" \
     grep -q "cannot open $sound_data/sounds/door-open.wav: No such file or directory" "$work/game.out"
 check "   ...a broken one too" grep -q "cannot load $sound_data/sounds/growl.wav" "$work/game.out"
+check "   ...and a FIFO in an effect's place too" \
+    grep -q "$sound_data/sounds/alarm.wav: not a regular file" "$work/game.out"
 check "   ...one line for each of the 15 silent effects" test "$(grep -c 'stays silent' "$work/game.out")" = 15
 xdotool key F12
 check "   ...and F12 ends it with exit code 0" wait_game 1
