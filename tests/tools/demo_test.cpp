@@ -295,6 +295,7 @@ TEST(Demo, APlayersF12EndsThePlaybackAtOnce) {
     const std::unique_ptr<Game> game = startGame(player, kCommittedData);
     ASSERT_NE(game, nullptr);
     EXPECT_TRUE(stepGame(*game, player));
+    EXPECT_FALSE(screen.isMouseInUse());
     screen.setKey(VkF12, true);
     EXPECT_FALSE(stepGame(*game, player));
     EXPECT_EQ(player.frameCount(), 2);

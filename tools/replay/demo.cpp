@@ -208,6 +208,7 @@ void DemoRecorder::finish(const std::string& finalState) {
 DemoPlayer::DemoPlayer(Platform& screenPlatform, std::vector<ReplayCommand> script_, bool paced)
     : ForwardingPlatform(screenPlatform), commands(std::move(script_)), realTime(paced) {
     script.setCounterFrequency(scriptClockRate(commands));
+    inner.setMouseInUse(false);
 }
 
 bool DemoPlayer::keyDown(std::int32_t virtualKey) {

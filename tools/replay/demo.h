@@ -83,6 +83,8 @@ public:
     MouseReading readMouse() override { return script.readMouse(); }
     std::int64_t counterFrequency() override { return script.counterFrequency(); }
     std::int64_t counterValue() override { return script.counterValue(); }
+    // The player's mouse is never read, so a window lets the pointer go throughout.
+    void setMouseInUse(bool) override { inner.setMouseInUse(false); }
     void drainEvents() override;
 
 private:
