@@ -1,5 +1,6 @@
 #include "platform/data_folder.h"
 #include "world/map_codes.h"
+#include "world/rules.h"
 #include "world/world.h"
 
 #include <algorithm>
@@ -81,60 +82,69 @@ bool World::buildLevel(const std::uint8_t* codes, std::size_t size, const char* 
 
     for (std::int32_t y = 0; y < kGridSize; ++y) {
         for (std::int32_t x = 0; x < kGridSize; ++x) {
-            const std::int32_t index = cellIndex(x, y);
-            const std::uint8_t code = codeGrid[index];
-            Cell& cell = cells[index];
-            switch (code) {
-            case FloorCode:
-                cell.kind = CellKind::Floor;
-                break;
-            case MonsterCode: {
-                cell.kind = CellKind::Floor;
-                auto monster = std::make_unique<Monster>();
-                monster->reset();
-                monster->position = Vec2{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
-                monster->health = 100.0f;
-                actors[actorCount++] = std::move(monster);
-                break;
-            }
-            case Wall1Code:
-            case Wall2Code:
-                cell.kind = CellKind::Wall;
-                cell.textureId = code == Wall1Code ? Wall1 : Wall2;
-                break;
-            case EmergencyPowerCode:
-            case SelfDestructCode:
-                cell.kind = CellKind::Wall;
-                cell.isSwitch = 1;
-                cell.textureId = Switch1;
-                switches[switchCount++] =
-                    SwitchRecord{index, 0, code == EmergencyPowerCode ? EmergencyPower : SelfDestruct};
-                break;
-            case DoorAlongXCode:
-            case DoorAlongYCode:
-            case LockedDoorAlongXCode:
-            case LockedDoorAlongYCode: {
-                const bool locked = code >= LockedDoorAlongXCode;
-                const bool slabAlongX = (code & 1) == 0;
-                cell.kind = CellKind::Door;
-                cell.isDoor = 1;
-                cell.textureId = locked ? Door2 : Door1;
-                cell.boxOffset = slabAlongX ? Vec2{0.0f, 0.4f} : Vec2{0.4f, 0.0f};
-                cell.boxSize = slabAlongX ? Vec2{1.0f, 0.2f} : Vec2{0.2f, 1.0f};
-                cell.doorClosure = 255.0f;
-                doors[doorCount++] = DoorRecord{index, 0, 0, locked ? 1 : 0};
-                break;
-            }
-            default:
-                cell.kind = CellKind::Void;
-                break;
-            }
-            codeGrid[index] = static_cast<std::uint8_t>(cell.kind);
+            decodeSquare(x, y);
         }
     }
+    linkBuriedWalls();
+    findSolidNeighbours();
+    return true;
+}
 
-    // A wall with no floor beside it lies inside a thick wall and no ray ever hits it;
-    // its wall neighbours carry its index so that it is revealed with them.
+void World::decodeSquare(std::int32_t x, std::int32_t y) {
+    const std::int32_t index = cellIndex(x, y);
+    const std::uint8_t code = codeGrid[index];
+    Cell& cell = cells[index];
+    switch (code) {
+    case FloorCode:
+        cell.kind = CellKind::Floor;
+        break;
+    case MonsterCode: {
+        cell.kind = CellKind::Floor;
+        auto monster = std::make_unique<Monster>();
+        monster->reset();
+        monster->position = Vec2{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
+        monster->health = 100.0f;
+        actors[actorCount++] = std::move(monster);
+        break;
+    }
+    case Wall1Code:
+    case Wall2Code:
+        cell.kind = CellKind::Wall;
+        cell.textureId = code == Wall1Code ? Wall1 : Wall2;
+        break;
+    case EmergencyPowerCode:
+    case SelfDestructCode:
+        cell.kind = CellKind::Wall;
+        cell.isSwitch = 1;
+        cell.textureId = Switch1;
+        switches[switchCount++] =
+            SwitchRecord{index, 0, code == EmergencyPowerCode ? EmergencyPower : SelfDestruct};
+        break;
+    case DoorAlongXCode:
+    case DoorAlongYCode:
+    case LockedDoorAlongXCode:
+    case LockedDoorAlongYCode: {
+        const bool locked = code >= LockedDoorAlongXCode;
+        const bool slabAlongX = (code & 1) == 0;
+        cell.kind = CellKind::Door;
+        cell.isDoor = 1;
+        cell.textureId = locked ? Door2 : Door1;
+        cell.boxOffset = slabAlongX ? Vec2{0.0f, 0.4f} : Vec2{0.4f, 0.0f};
+        cell.boxSize = slabAlongX ? Vec2{1.0f, 0.2f} : Vec2{0.2f, 1.0f};
+        cell.doorClosure = kDoorClosed;
+        doors[doorCount++] = DoorRecord{index, 0, 0, locked ? 1 : 0};
+        break;
+    }
+    default:
+        cell.kind = CellKind::Void;
+        break;
+    }
+    codeGrid[index] = static_cast<std::uint8_t>(cell.kind);
+}
+
+// A wall with no floor beside it lies inside a thick wall and no ray ever hits it;
+// its wall neighbours carry its index so that it is revealed with them.
+void World::linkBuriedWalls() {
     for (std::int32_t y = 1; y < kGridSize - 1; ++y) {
         for (std::int32_t x = 1; x < kGridSize - 1; ++x) {
             const std::int32_t index = cellIndex(x, y);
@@ -159,8 +169,6 @@ bool World::buildLevel(const std::uint8_t* codes, std::size_t size, const char* 
             }
         }
     }
-    findSolidNeighbours();
-    return true;
 }
 
 } // namespace failsafe

@@ -137,6 +137,9 @@ public:
     GameEventList events;
 
 private:
+    // One square from its map code: its cell, and its door, switch or monster record.
+    void decodeSquare(std::int32_t x, std::int32_t y);
+    void linkBuriedWalls();
     // Off-grid squares are never probed, marked or hit; they read as void.
     bool isInsideGrid(std::int32_t x, std::int32_t y) const {
         return x >= 0 && x < kGridSize && y >= 0 && y < kGridSize;

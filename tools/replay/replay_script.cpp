@@ -5,6 +5,7 @@
 #include "shell/startup.h"
 #include "world/world.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -64,8 +65,9 @@ bool parseInt32(const std::string& word, std::int32_t& value) {
     return true;
 }
 
-bool parseKeys(const std::vector<std::string>& words, ReplayCommand& command, std::string& error) {
-    command.op = ReplayOp::Keys;
+using Words = std::vector<std::string>;
+
+bool readKeys(const Words& words, ReplayCommand& command, std::string& error) {
     if (words.size() - 1 > static_cast<std::size_t>(kMaxReplayKeys)) {
         error = "keys takes at most " + std::to_string(kMaxReplayKeys) + " names";
         return false;
@@ -88,85 +90,83 @@ bool isPlainFileName(const std::string& name) {
            name != "..";
 }
 
-bool parseWords(const std::vector<std::string>& words, ReplayCommand& command, std::string& error) {
-    const std::string& verb = words[0];
-    const std::size_t arguments = words.size() - 1;
-    if (verb == "keys") {
-        return parseKeys(words, command, error);
+bool readShotName(const Words& words, ReplayCommand& command, std::string& error) {
+    if (!isPlainFileName(words[1])) {
+        error = "shot name '" + words[1] + "' must be a plain file name";
+        return false;
     }
-    if (verb == "dt") {
-        command.op = ReplayOp::FrameTime;
-        if (arguments != 1 || !parseSeconds(words[1], command.seconds)) {
-            error = "dt takes one number of seconds, from 0 to 3600";
-            return false;
-        }
+    command.name = words[1];
+    return true;
+}
+
+bool readSeconds(const Words& words, ReplayCommand& command, std::string&) {
+    return parseSeconds(words[1], command.seconds);
+}
+
+bool readFrameCount(const Words& words, ReplayCommand& command, std::string&) {
+    return parseInt32(words[1], command.amount) && command.amount >= 0;
+}
+
+bool readMotion(const Words& words, ReplayCommand& command, std::string&) {
+    return parseInt32(words[1], command.amount);
+}
+
+bool readButton(const Words& words, ReplayCommand& command, std::string&) {
+    command.down = words[1] == "down";
+    return command.down || words[1] == "up";
+}
+
+bool readClockRate(const Words& words, ReplayCommand& command, std::string&) {
+    std::int32_t rate = 0;
+    if (!parseInt32(words[1], rate) || rate <= 0) {
+        return false;
+    }
+    command.rate = rate;
+    return true;
+}
+
+bool readNothing(const Words&, ReplayCommand&, std::string&) {
+    return true;
+}
+
+// One command word: the number of words after it (-1: any), the reader of those
+// words, and what it says when they do not fit (a reader may say more itself).
+struct Verb {
+    const char* name;
+    ReplayOp op;
+    std::int32_t arity;
+    bool (*read)(const Words& words, ReplayCommand& command, std::string& error);
+    const char* usage;
+};
+
+constexpr std::array<Verb, 9> kVerbs{{
+    {"dt", ReplayOp::FrameTime, 1, readSeconds, "dt takes one number of seconds, from 0 to 3600"},
+    {"keys", ReplayOp::Keys, -1, readKeys, ""},
+    {"mouse", ReplayOp::Mouse, 1, readMotion, "mouse takes one whole number of counts"},
+    {"button", ReplayOp::Button, 1, readButton, "button takes down or up"},
+    {"frames", ReplayOp::Frames, 1, readFrameCount, "frames takes one whole number, 0 or more"},
+    {"shot", ReplayOp::Shot, 1, readShotName, "shot takes one name"},
+    {"state", ReplayOp::State, 0, readNothing, "state takes nothing"},
+    {"sounds", ReplayOp::Sounds, 0, readNothing, "sounds takes nothing"},
+    {"clock", ReplayOp::Clock, 1, readClockRate,
+     "clock takes one whole number of counter ticks per second, above 0"},
+}};
+
+bool parseWords(const Words& words, ReplayCommand& command, std::string& error) {
+    const auto verb = std::find_if(kVerbs.begin(), kVerbs.end(),
+                                   [&](const Verb& candidate) { return words[0] == candidate.name; });
+    if (verb == kVerbs.end()) {
+        error = "unknown command '" + words[0] + "'";
+        return false;
+    }
+    command.op = verb->op;
+    const bool fits = verb->arity < 0 || words.size() - 1 == static_cast<std::size_t>(verb->arity);
+    if (fits && verb->read(words, command, error)) {
         return true;
     }
-    if (verb == "frames") {
-        command.op = ReplayOp::Frames;
-        if (arguments != 1 || !parseInt32(words[1], command.amount) || command.amount < 0) {
-            error = "frames takes one whole number, 0 or more";
-            return false;
-        }
-        return true;
+    if (error.empty()) {
+        error = verb->usage;
     }
-    if (verb == "mouse") {
-        command.op = ReplayOp::Mouse;
-        if (arguments != 1 || !parseInt32(words[1], command.amount)) {
-            error = "mouse takes one whole number of counts";
-            return false;
-        }
-        return true;
-    }
-    if (verb == "button") {
-        command.op = ReplayOp::Button;
-        if (arguments != 1 || (words[1] != "down" && words[1] != "up")) {
-            error = "button takes down or up";
-            return false;
-        }
-        command.down = words[1] == "down";
-        return true;
-    }
-    if (verb == "shot") {
-        command.op = ReplayOp::Shot;
-        if (arguments != 1) {
-            error = "shot takes one name";
-            return false;
-        }
-        if (!isPlainFileName(words[1])) {
-            error = "shot name '" + words[1] + "' must be a plain file name";
-            return false;
-        }
-        command.name = words[1];
-        return true;
-    }
-    if (verb == "sounds") {
-        command.op = ReplayOp::Sounds;
-        if (arguments != 0) {
-            error = "sounds takes nothing";
-            return false;
-        }
-        return true;
-    }
-    if (verb == "clock") {
-        command.op = ReplayOp::Clock;
-        std::int32_t rate = 0;
-        if (arguments != 1 || !parseInt32(words[1], rate) || rate <= 0) {
-            error = "clock takes one whole number of counter ticks per second, above 0";
-            return false;
-        }
-        command.rate = rate;
-        return true;
-    }
-    if (verb == "state") {
-        command.op = ReplayOp::State;
-        if (arguments != 0) {
-            error = "state takes nothing";
-            return false;
-        }
-        return true;
-    }
-    error = "unknown command '" + verb + "'";
     return false;
 }
 
