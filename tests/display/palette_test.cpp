@@ -39,6 +39,26 @@ Rgb entry(const Renderer& renderer, int index) {
                renderer.paletteRgb[index * 3 + 2]};
 }
 
+// The entry nearest to level k of colour c, searched the plain way over all 256, the
+// lowest entry winning among equals.
+int plainNearest(const Renderer& renderer, int c, int level) {
+    const Rgb colour = entry(renderer, c);
+    const Rgb target{colour.red * level / 64, colour.green * level / 64, colour.blue * level / 64};
+    int best = 0;
+    int bestDistance = 1 << 30;
+    for (int j = 0; j < 256; ++j) {
+        const Rgb e = entry(renderer, j);
+        const int d = (target.red - e.red) * (target.red - e.red) +
+                      (target.green - e.green) * (target.green - e.green) +
+                      (target.blue - e.blue) * (target.blue - e.blue);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = j;
+        }
+    }
+    return best;
+}
+
 class PaletteFile : public testing::Test {
 protected:
     Rgb load(const std::string& text, int index) {
@@ -123,21 +143,27 @@ TEST_F(PaletteFile, ShadeTablePicksTheNearestLowestEntry) {
     // Level k of a colour targets k/64 of it; check a sample against a plain search.
     for (const int c : {224, 230, 255, 100, 40}) {
         for (const int level : {1, 17, 32, 63}) {
-            const Rgb colour = entry(*renderer, c);
-            const Rgb target{colour.red * level / 64, colour.green * level / 64, colour.blue * level / 64};
-            int best = 0;
-            int bestDistance = 1 << 30;
-            for (int j = 0; j < 256; ++j) {
-                const Rgb e = entry(*renderer, j);
-                const int d = (target.red - e.red) * (target.red - e.red) +
-                              (target.green - e.green) * (target.green - e.green) +
-                              (target.blue - e.blue) * (target.blue - e.blue);
-                if (d < bestDistance) {
-                    bestDistance = d;
-                    best = j;
-                }
-            }
-            EXPECT_EQ(renderer->shadeTable[c * 64 + level], best) << c << " level " << level;
+            EXPECT_EQ(renderer->shadeTable[c * 64 + level], plainNearest(*renderer, c, level))
+                << c << " level " << level;
+        }
+    }
+}
+
+TEST_F(PaletteFile, ShadeTableOfAPaletteWithRepeatsMatchesAPlainSearchEverywhere) {
+    // Eight colours four times over, so that every colour has equally near twins at
+    // higher entries, and dark ones whose levels share targets.
+    std::vector<std::string> base;
+    for (int j = 0; j < 32; ++j) {
+        const int k = j % 8;
+        base.push_back(std::to_string(k * 36) + " " + std::to_string(250 - k * 30) + " " +
+                       std::to_string(k * k * 3));
+    }
+    load(paletteText("P", "0 0 0", base), 0);
+    renderer->buildShadeTable();
+    for (int c = 0; c < 256; ++c) {
+        for (int level = 0; level < 64; ++level) {
+            ASSERT_EQ(renderer->shadeTable[c * 64 + level], plainNearest(*renderer, c, level))
+                << c << " level " << level;
         }
     }
 }
