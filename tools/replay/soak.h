@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/data_folder.h"
+#include "replay/replay_script.h"
 #include "shell/game.h"
 #include "world/world.h"
 
@@ -29,6 +30,22 @@ public:
 private:
     std::uint64_t state;
 };
+
+// One stretch of frames with the same keys, button, frame time and mouse speed.
+struct InputSpan {
+    ReplayCommand keys;
+    ReplayCommand button;
+    ReplayCommand frameTime;
+    std::int32_t mousePerFrame = 0;
+    std::int32_t frames = 1;
+};
+
+// The next stretch of random input for a game in the given mode (soak_input.cpp).
+InputSpan randomSpan(SoakRandom& random, GameMode mode);
+
+// The world moves only in frames that play: not in the frame that opens the PDA,
+// nor in those that show it, nor in the one that returns to play.
+bool worldMovedIn(GameMode before, GameMode after);
 
 // Watches a running game from frame to frame for states no input may lead to.
 class SoakChecker {

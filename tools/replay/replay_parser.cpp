@@ -1,0 +1,239 @@
+#include "platform/game_keys.h"
+#include "replay/replay_script.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <string_view>
+#include <system_error>
+
+namespace failsafe {
+
+namespace {
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// The words of a line up to its comment.
+std::vector<std::string> splitWords(const std::string& text) {
+    std::vector<std::string> words;
+    const std::string_view line = std::string_view(text).substr(0, text.find('#'));
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && isBlank(line[i])) {
+            ++i;
+        }
+        const std::size_t begin = i;
+        while (i < line.size() && !isBlank(line[i])) {
+            ++i;
+        }
+        if (i > begin) {
+            words.emplace_back(line.substr(begin, i - begin));
+        }
+    }
+    return words;
+}
+
+bool parseSeconds(const std::string& word, double& seconds) {
+    char* end = nullptr;
+    errno = 0;
+    seconds = std::strtod(word.c_str(), &end);
+    return errno == 0 && end != word.c_str() && *end == '\0' && seconds >= 0.0 &&
+           seconds <= kMaxReplayFrameTime;
+}
+
+bool parseInt32(const std::string& word, std::int32_t& value) {
+    char* end = nullptr;
+    errno = 0;
+    const long long parsed = std::strtoll(word.c_str(), &end, 10);
+    if (errno != 0 || end == word.c_str() || *end != '\0' ||
+        parsed < std::numeric_limits<std::int32_t>::min() ||
+        parsed > std::numeric_limits<std::int32_t>::max()) {
+        return false;
+    }
+    value = static_cast<std::int32_t>(parsed);
+    return true;
+}
+
+using Words = std::vector<std::string>;
+
+bool readKeys(const Words& words, ReplayCommand& command, std::string& error) {
+    if (words.size() - 1 > static_cast<std::size_t>(kMaxReplayKeys)) {
+        error = "keys takes at most " + std::to_string(kMaxReplayKeys) + " names";
+        return false;
+    }
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        const std::int32_t key = gameKeyIndexNamed(words[i]);
+        if (key < 0) {
+            error = "unknown key '" + words[i] + "' (keys: " + kGameKeyList + ")";
+            return false;
+        }
+        command.keys[command.keyCount] = kGameKeys[key].virtualKey;
+        ++command.keyCount;
+    }
+    return true;
+}
+
+// A shot's name becomes a file in the shot folder, so it may not lead anywhere else.
+bool isPlainFileName(const std::string& name) {
+    return name.find('/') == std::string::npos && name.find('\\') == std::string::npos && name != "." &&
+           name != "..";
+}
+
+bool readShotName(const Words& words, ReplayCommand& command, std::string& error) {
+    if (!isPlainFileName(words[1])) {
+        error = "shot name '" + words[1] + "' must be a plain file name";
+        return false;
+    }
+    command.name = words[1];
+    return true;
+}
+
+bool readSeconds(const Words& words, ReplayCommand& command, std::string&) {
+    return parseSeconds(words[1], command.seconds);
+}
+
+bool readFrameCount(const Words& words, ReplayCommand& command, std::string&) {
+    return parseInt32(words[1], command.amount) && command.amount >= 0;
+}
+
+bool readMotion(const Words& words, ReplayCommand& command, std::string&) {
+    return parseInt32(words[1], command.amount);
+}
+
+bool readButton(const Words& words, ReplayCommand& command, std::string&) {
+    command.down = words[1] == "down";
+    return command.down || words[1] == "up";
+}
+
+bool readClockRate(const Words& words, ReplayCommand& command, std::string&) {
+    std::int32_t rate = 0;
+    if (!parseInt32(words[1], rate) || rate <= 0) {
+        return false;
+    }
+    command.rate = rate;
+    return true;
+}
+
+bool readNothing(const Words&, ReplayCommand&, std::string&) {
+    return true;
+}
+
+// One command word: the number of words after it (-1: any), the reader of those
+// words, and what it says when they do not fit (a reader may say more itself).
+struct Verb {
+    const char* name;
+    ReplayOp op;
+    std::int32_t arity;
+    bool (*read)(const Words& words, ReplayCommand& command, std::string& error);
+    const char* usage;
+};
+
+constexpr std::array<Verb, 9> kVerbs{{
+    {"dt", ReplayOp::FrameTime, 1, readSeconds, "dt takes one number of seconds, from 0 to 3600"},
+    {"keys", ReplayOp::Keys, -1, readKeys, ""},
+    {"mouse", ReplayOp::Mouse, 1, readMotion, "mouse takes one whole number of counts"},
+    {"button", ReplayOp::Button, 1, readButton, "button takes down or up"},
+    {"frames", ReplayOp::Frames, 1, readFrameCount, "frames takes one whole number, 0 or more"},
+    {"shot", ReplayOp::Shot, 1, readShotName, "shot takes one name"},
+    {"state", ReplayOp::State, 0, readNothing, "state takes nothing"},
+    {"sounds", ReplayOp::Sounds, 0, readNothing, "sounds takes nothing"},
+    {"clock", ReplayOp::Clock, 1, readClockRate,
+     "clock takes one whole number of counter ticks per second, above 0"},
+}};
+
+bool parseWords(const Words& words, ReplayCommand& command, std::string& error) {
+    const auto verb = std::find_if(kVerbs.begin(), kVerbs.end(),
+                                   [&](const Verb& candidate) { return words[0] == candidate.name; });
+    if (verb == kVerbs.end()) {
+        error = "unknown command '" + words[0] + "'";
+        return false;
+    }
+    command.op = verb->op;
+    const bool fits = verb->arity < 0 || words.size() - 1 == static_cast<std::size_t>(verb->arity);
+    if (fits && verb->read(words, command, error)) {
+        return true;
+    }
+    if (error.empty()) {
+        error = verb->usage;
+    }
+    return false;
+}
+
+} // namespace
+
+bool parseReplayLine(const std::string& text, std::int32_t lineNumber, ReplayCommand& command,
+                     bool& isCommand, std::string& error) {
+    command = ReplayCommand{};
+    command.line = lineNumber;
+    // Text ends at a NUL for the number parsers, so that "frames 1\0junk" would read as "frames 1".
+    if (text.find('\0') != std::string::npos) {
+        isCommand = true;
+        error = "a NUL byte in the line";
+        return false;
+    }
+    const std::vector<std::string> words = splitWords(text);
+    isCommand = !words.empty();
+    return !isCommand || parseWords(words, command, error);
+}
+
+bool parseReplayScript(const std::string& text, const std::string& scriptName,
+                       std::vector<ReplayCommand>& commands, std::string& error) {
+    commands.clear();
+    std::istringstream lines(text);
+    std::string line;
+    std::int32_t lineNumber = 0;
+    bool clockMayCome = true;
+    while (std::getline(lines, line)) {
+        ++lineNumber;
+        ReplayCommand command;
+        bool isCommand = false;
+        std::string message;
+        if (!parseReplayLine(line, lineNumber, command, isCommand, message)) {
+            error = scriptName + ":" + std::to_string(lineNumber) + ": " + message;
+            return false;
+        }
+        // The game reads its counter's rate once, as it starts.
+        if (command.op == ReplayOp::Clock && !clockMayCome) {
+            error =
+                scriptName + ":" + std::to_string(lineNumber) + ": clock comes once, before the first frames";
+            return false;
+        }
+        if (isCommand && (command.op == ReplayOp::Clock || command.op == ReplayOp::Frames)) {
+            clockMayCome = false;
+        }
+        if (isCommand) {
+            commands.push_back(std::move(command));
+        }
+    }
+    return true;
+}
+
+std::int64_t scriptClockRate(const std::vector<ReplayCommand>& commands) {
+    for (const ReplayCommand& command : commands) {
+        if (command.op == ReplayOp::Clock) {
+            return command.rate;
+        }
+    }
+    return HeadlessPlatform::kFrequency;
+}
+
+bool loadReplayScript(const std::string& path, std::vector<ReplayCommand>& commands, std::string& error) {
+    std::vector<std::uint8_t> bytes;
+    // One byte past the bound tells a script that is too long from one that just fits.
+    if (!readFileStart(path, bytes, kMaxReplayScriptBytes + 1, error)) {
+        return false;
+    }
+    if (bytes.size() > kMaxReplayScriptBytes) {
+        error = path + ": longer than " + std::to_string(kMaxReplayScriptBytes >> 20) +
+                " MB, the most a script may be";
+        return false;
+    }
+    return parseReplayScript(std::string(bytes.begin(), bytes.end()), path, commands, error);
+}
+
+} // namespace failsafe
