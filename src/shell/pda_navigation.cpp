@@ -1,6 +1,8 @@
 #include "shell/game.h"
 #include "world/world.h"
 
+#include <array>
+
 namespace failsafe {
 
 namespace {
@@ -13,6 +15,22 @@ constexpr std::int32_t kLastTab = SystemTab;
 // Ticks before a held key acts again.
 constexpr float kTabRepeatDelay = 15.0f;
 constexpr float kScrollRepeatDelay = 2.0f;
+
+// The keys that scroll the map page, each an arrow and a walking key, and the step
+// they take in squares.
+struct ScrollKey {
+    std::int32_t arrow;
+    std::int32_t letter;
+    std::int32_t dx;
+    std::int32_t dy;
+};
+
+constexpr std::array<ScrollKey, 4> kScrollKeys{{
+    {VkRight, VkD, 1, 0},
+    {VkLeft, VkA, -1, 0},
+    {VkDown, VkS, 0, 1},
+    {VkUp, VkW, 0, -1},
+}};
 
 } // namespace
 
@@ -40,21 +58,12 @@ void Game::navigateOpenPage(float t) {
         keyRepeatTimer -= t;
     } else {
         // Opposite keys each take their step, so they cancel; the timer is set anyway.
-        if (keyDown(VkRight) || keyDown(VkD)) {
-            pdaView.mapScrollX += 1;
-            keyRepeatTimer = kScrollRepeatDelay;
-        }
-        if (keyDown(VkLeft) || keyDown(VkA)) {
-            pdaView.mapScrollX -= 1;
-            keyRepeatTimer = kScrollRepeatDelay;
-        }
-        if (keyDown(VkDown) || keyDown(VkS)) {
-            pdaView.mapScrollY += 1;
-            keyRepeatTimer = kScrollRepeatDelay;
-        }
-        if (keyDown(VkUp) || keyDown(VkW)) {
-            pdaView.mapScrollY -= 1;
-            keyRepeatTimer = kScrollRepeatDelay;
+        for (const ScrollKey& scroll : kScrollKeys) {
+            if (keyDown(scroll.arrow) || keyDown(scroll.letter)) {
+                pdaView.mapScrollX += scroll.dx;
+                pdaView.mapScrollY += scroll.dy;
+                keyRepeatTimer = kScrollRepeatDelay;
+            }
         }
     }
 

@@ -27,26 +27,27 @@ void resolveContact(Vec2& position, Vec2& velocity, float column, float row, flo
     }
 }
 
-// Unlike a wall, another actor stops only the part of the motion aimed at it.
+// Along one axis, out to the side of the other actor the mover is on (offset is the
+// mover's position less the other's). Unlike a wall, another actor stops only the
+// part of the motion aimed at it.
+void pushAlongAxis(float& position, float& velocity, float offset, float other, float halfSide) {
+    if (offset >= 0.0f) {
+        position = other + kActorHalfSide + halfSide;
+        velocity = velocity < 0.0f ? 0.0f : velocity;
+    } else {
+        position = other - kActorHalfSide - halfSide;
+        velocity = velocity > 0.0f ? 0.0f : velocity;
+    }
+}
+
+// Out along the axis on which the centres lie farther apart; ties go to y.
 void pushOutOfActor(Vec2& position, Vec2& velocity, const Vec2& other, float halfSide) {
     const float dx = position.x - other.x;
     const float dy = position.y - other.y;
     if (std::fabs(dx) > std::fabs(dy)) {
-        if (dx >= 0.0f) {
-            position.x = other.x + kActorHalfSide + halfSide;
-            velocity.x = velocity.x < 0.0f ? 0.0f : velocity.x;
-        } else {
-            position.x = other.x - kActorHalfSide - halfSide;
-            velocity.x = velocity.x > 0.0f ? 0.0f : velocity.x;
-        }
+        pushAlongAxis(position.x, velocity.x, dx, other.x, halfSide);
     } else {
-        if (dy >= 0.0f) {
-            position.y = other.y + kActorHalfSide + halfSide;
-            velocity.y = velocity.y < 0.0f ? 0.0f : velocity.y;
-        } else {
-            position.y = other.y - kActorHalfSide - halfSide;
-            velocity.y = velocity.y > 0.0f ? 0.0f : velocity.y;
-        }
+        pushAlongAxis(position.y, velocity.y, dy, other.y, halfSide);
     }
 }
 

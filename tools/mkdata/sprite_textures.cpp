@@ -263,20 +263,24 @@ void receiver(Image& image, std::int32_t y0, std::int32_t y1, float halfTop, flo
     }
 }
 
-Image paintGun(bool firing) {
-    Image image(kSize, kSize);
-    constexpr std::int32_t kReceiverTop = 20;
-    constexpr std::int32_t kReceiverEnd = 45;
-    constexpr float kHalfTop = 8.5f;
-    constexpr float kHalfBottom = 15.0f;
+constexpr std::int32_t kReceiverTop = 20;
+constexpr std::int32_t kReceiverEnd = 45;
+constexpr float kReceiverHalfTop = 8.5f;
+constexpr float kReceiverHalfBottom = 15.0f;
+
+// The barrel's shroud, the receiver, the back plate facing the eye and the grip
+// below it.
+void paintGunBody(Image& image) {
     taperedBlock(image, 4, 21, 3.5f, 5.0f, kShroudRamp, 1.0f, 0.0f);
-    receiver(image, kReceiverTop, kReceiverEnd, kHalfTop, kHalfBottom);
-    // The back plate, facing the eye, and the grip below it.
+    receiver(image, kReceiverTop, kReceiverEnd, kReceiverHalfTop, kReceiverHalfBottom);
     image.fillRect(17, 45, 47, 54, Grey5);
     image.fillRect(17, 45, 47, 46, Grey3);
     image.fillRect(17, 53, 47, 54, Grey6);
     taperedBlock(image, 54, kSize, 5.5f, 6.0f, kGunRamp, 1.0f, -0.3f);
-    // Two gloved fists closed round the grip, thumbs laid forward along the sides.
+}
+
+// Two gloved fists closed round the grip, thumbs laid forward along the sides.
+void paintFists(Image& image) {
     std::vector<Part> hands = {
         Part::ellipse(15.0f, 57.0f, 7.0f, 7.5f, kGloveRamp, -0.1f),
         Part::ellipse(49.0f, 57.0f, 7.0f, 7.5f, kGloveRamp, -0.15f),
@@ -289,16 +293,24 @@ Image paintGun(bool firing) {
     hands.push_back(Part::capsule(14.0f, 51.0f, 19.0f, 39.0f, 3.0f, 2.3f, kGloveRamp, 0.15f));
     hands.push_back(Part::capsule(50.0f, 51.0f, 45.0f, 39.0f, 3.0f, 2.3f, kGloveRamp, 0.05f));
     paintParts(image, hands, 0.5f);
-    outlineFigure(image, Grey7);
+}
+
+// The gaps between the fingers, drawn over the outline.
+void paintFingerGaps(Image& image) {
     for (std::int32_t k = 1; k < 4; ++k) {
         const std::int32_t y = 48 + (38 * k) / 10;
         image.fillRect(18, y, 30, y + 1, BrownDark);
         image.fillRect(34, y, 46, y + 1, BrownDark);
     }
-    // Energy channels along the receiver's edges and its sights.
+}
+
+// Energy channels along the receiver's edges and its sights, the cooling rings on
+// the barrel, and the charge read-out on the back plate: three bars, the last spent
+// while firing.
+void paintGunLights(Image& image, bool firing) {
     for (std::int32_t y = kReceiverTop + 1; y < kReceiverEnd; ++y) {
         const std::int32_t inset = static_cast<std::int32_t>(
-            halfWidthAt(y, kReceiverTop, kReceiverEnd, kHalfTop, kHalfBottom) * 0.55f);
+            halfWidthAt(y, kReceiverTop, kReceiverEnd, kReceiverHalfTop, kReceiverHalfBottom) * 0.55f);
         image.set(32 - inset, y, firing ? White : BlueBright);
         image.set(31 + inset, y, Blue);
     }
@@ -308,37 +320,48 @@ Image paintGun(bool firing) {
     image.fillRect(34, 40, 37, 45, Grey7);
     image.fillRect(27, 40, 28, 45, Grey4);
     image.fillRect(34, 40, 35, 45, Grey4);
-    // Cooling rings on the barrel.
     for (const std::int32_t y : {9, 13, 17}) {
         const std::int32_t half = static_cast<std::int32_t>(halfWidthAt(y, 4, 21, 3.5f, 5.0f));
         image.fillRect(32 - half, y, 32 + half, y + 1, BlueDark);
         image.fillRect(32 - half + 1, y, 32 + half - 1, y + 1, firing ? White : BlueBright);
     }
-    // Charge read-out on the back plate: three bars, the last spent while firing.
     image.fillRect(25, 46, 39, 53, Grey7);
     image.fillRect(26, 47, 38, 52, BlueDark);
     for (std::int32_t bar = 0; bar < 3; ++bar) {
         image.fillRect(27 + bar * 4, 48, 30 + bar * 4, 51, firing && bar == 2 ? GreenDark : GreenBright);
     }
+}
+
+// A burst of flame from the muzzle: rays, then hotter cores; the flash lights the
+// barrel.
+void paintMuzzleFlash(Image& image) {
+    image.fillEllipse(32.0f, 4.0f, 5.0f, 5.0f, Orange);
+    image.fillEllipse(32.0f, 4.5f, 15.0f, 2.5f, Orange);
+    image.drawLine(20, 0, 28, 4, Orange);
+    image.drawLine(44, 0, 36, 4, Orange);
+    image.drawLine(21, 0, 29, 4, Yellow);
+    image.drawLine(43, 0, 35, 4, Yellow);
+    image.fillEllipse(32.0f, 4.5f, 10.0f, 1.8f, Yellow);
+    image.fillEllipse(32.0f, 4.0f, 3.5f, 4.0f, Yellow);
+    image.fillEllipse(32.0f, 4.5f, 5.0f, 1.6f, LightYellow);
+    image.fillEllipse(32.0f, 4.5f, 2.0f, 1.2f, White);
+    image.recolour(20, 6, 44, 22, SteelLight, LightYellow);
+    image.recolour(20, 6, 44, 22, Grey1, White);
+    image.recolour(20, 6, 44, 22, Steel, Tan);
+}
+
+Image paintGun(bool firing) {
+    Image image(kSize, kSize);
+    paintGunBody(image);
+    paintFists(image);
+    outlineFigure(image, Grey7);
+    paintFingerGaps(image);
+    paintGunLights(image, firing);
     // The muzzle.
     image.fillEllipse(32.0f, 5.5f, 4.5f, 2.3f, Grey2);
     image.fillEllipse(32.0f, 5.5f, 3.0f, 1.4f, firing ? LightYellow : Grey7);
     if (firing) {
-        // A burst of flame from the muzzle: rays, then hotter cores.
-        image.fillEllipse(32.0f, 4.0f, 5.0f, 5.0f, Orange);
-        image.fillEllipse(32.0f, 4.5f, 15.0f, 2.5f, Orange);
-        image.drawLine(20, 0, 28, 4, Orange);
-        image.drawLine(44, 0, 36, 4, Orange);
-        image.drawLine(21, 0, 29, 4, Yellow);
-        image.drawLine(43, 0, 35, 4, Yellow);
-        image.fillEllipse(32.0f, 4.5f, 10.0f, 1.8f, Yellow);
-        image.fillEllipse(32.0f, 4.0f, 3.5f, 4.0f, Yellow);
-        image.fillEllipse(32.0f, 4.5f, 5.0f, 1.6f, LightYellow);
-        image.fillEllipse(32.0f, 4.5f, 2.0f, 1.2f, White);
-        // The flash lights the barrel.
-        image.recolour(20, 6, 44, 22, SteelLight, LightYellow);
-        image.recolour(20, 6, 44, 22, Grey1, White);
-        image.recolour(20, 6, 44, 22, Steel, Tan);
+        paintMuzzleFlash(image);
     }
     return image;
 }
