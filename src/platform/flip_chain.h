@@ -9,9 +9,10 @@
 namespace failsafe {
 
 // An 8-bit flipping display in memory: a visible and a hidden image of palette
-// indices and the palette in force. Both backends keep one, so that what the player
-// sees at any moment is what the original display showed: a flip swaps the images,
-// and a palette change recolours the visible image without a flip.
+// indices and the palette in force. Both backends keep one, so that the player sees
+// the game's picture as an 8-bit display shows it: a flip swaps the images, and a
+// palette change recolours the visible image at once, without a flip; the fades and
+// the PDA's entry rely on that.
 class FlipChain {
 public:
     explicit FlipChain(std::int32_t pitch = kScreenWidth);

@@ -4,8 +4,9 @@ namespace failsafe {
 
 bool InputDevices::init(Platform& platform) {
     source = &platform;
-    // The first read empties whatever motion was gathered before the game began.
-    state = source->readMouse();
+    // Read and dropped: the first read empties whatever motion was gathered before
+    // the game began.
+    source->readMouse();
     state = MouseReading{};
     return true;
 }

@@ -115,18 +115,34 @@ TEST(DataGenerator, PaintsEveryTextureOfTheTableAtItsSizeTheSameEveryTime) {
     }
 }
 
-TEST(DataGenerator, WritesTheTextureAndSoundSheets) {
-    const std::vector<std::pair<const char*, bool (*)(const std::filesystem::path&, const std::string&)>>
-        sheets = {{"textures", mkdata::writeTextureSheet}, {"sounds", mkdata::writeSoundSheet}};
-    for (const auto& [name, write] : sheets) {
-        SCOPED_TRACE(name);
+// The width or height in a PNG's header, big-endian at byte 16 or 20.
+std::uint32_t pngDimension(const std::vector<std::uint8_t>& png, std::size_t at) {
+    return (std::uint32_t{png[at]} << 24) | (std::uint32_t{png[at + 1]} << 16) |
+           (std::uint32_t{png[at + 2]} << 8) | png[at + 3];
+}
+
+// The sheets are the pictures the README shows: the same size, and the same bytes
+// while the textures and sounds are unchanged.
+TEST(DataGenerator, WritesTheTextureAndSoundSheetsTheReadmeShows) {
+    struct Sheet {
+        const char* committed;
+        bool (*write)(const std::filesystem::path&, const std::string&);
+    };
+    for (const Sheet& sheet : {Sheet{"docs/textures.png", mkdata::writeTextureSheet},
+                               Sheet{"docs/sounds.png", mkdata::writeSoundSheet}}) {
+        SCOPED_TRACE(sheet.committed);
         test::TempDir out;
-        ASSERT_TRUE(write(kSource / "assets", out.file("sheet.png")));
+        ASSERT_TRUE(sheet.write(kSource / "assets", out.file("sheet.png")));
         const std::vector<std::uint8_t> png = test::readFile(out.file("sheet.png"));
-        ASSERT_GT(png.size(), 8u);
-        EXPECT_EQ(png[1], 'P');
-        EXPECT_EQ(png[2], 'N');
-        EXPECT_EQ(png[3], 'G');
+        const std::vector<std::uint8_t> committed = test::readFile((kSource / sheet.committed).string());
+        ASSERT_GT(png.size(), 24u);
+        ASSERT_GT(committed.size(), 24u);
+        EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
+        EXPECT_EQ(pngDimension(png, 16), pngDimension(committed, 16));
+        EXPECT_EQ(pngDimension(png, 20), pngDimension(committed, 20));
+        EXPECT_GT(pngDimension(png, 16), 300u);
+        EXPECT_GT(pngDimension(png, 20), 200u);
+        EXPECT_TRUE(png == committed) << "regenerate it with failsafe-mkdata";
     }
 }
 

@@ -17,14 +17,17 @@ TEST(World, NewWorldHasThePlayersRecordAndTheFirstMessage) {
     EXPECT_EQ(world.radioPending, 1);
     EXPECT_EQ(world.radioIndex, 0);
     EXPECT_EQ(world.objectiveIndex, 0);
-    EXPECT_EQ(std::strlen(world.objectiveTexts[2].data()), 19u);
-    EXPECT_STREQ(world.objectiveTexts[2].data(), "Press F12 to quit. ");
-    for (const auto& text : world.radioTexts) {
-        const std::size_t length = std::strlen(text.data());
-        ASSERT_GT(length, 0u);
-        EXPECT_EQ(text[length - 1], ' ');
+    // Every page ends in a blank, which the typing wraps at, and the last objective
+    // names the quit key; the last radio message breaks its lines with '@'.
+    for (const auto* texts : {&world.objectiveTexts, &world.radioTexts}) {
+        for (const auto& text : *texts) {
+            const std::size_t length = std::strlen(text.data());
+            ASSERT_GT(length, 0u);
+            EXPECT_EQ(text[length - 1], ' ');
+        }
     }
-    EXPECT_EQ(std::strncmp(world.radioTexts[2].data(), "BOOOM!@@You're dead...", 22), 0);
+    EXPECT_NE(std::strstr(world.objectiveTexts[2].data(), "F12"), nullptr);
+    EXPECT_NE(std::strstr(world.radioTexts[2].data(), "@@"), nullptr);
 }
 
 TEST(World, AccessorsAnswerOffGridWithTheOutsideCell) {

@@ -84,10 +84,6 @@ void Image::setWrapped(std::int32_t x, std::int32_t y, std::uint8_t colour) {
     texels[wrap(y, h) * w + wrap(x, w)] = colour;
 }
 
-std::uint8_t Image::atWrapped(std::int32_t x, std::int32_t y) const {
-    return texels[wrap(y, h) * w + wrap(x, w)];
-}
-
 void Image::fillRect(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
                      std::uint8_t colour) {
     for (std::int32_t y = std::max(y0, 0); y < std::min(y1, h); ++y) {
@@ -95,14 +91,6 @@ void Image::fillRect(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int
             texels[y * w + x] = colour;
         }
     }
-}
-
-void Image::frameRect(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
-                      std::uint8_t colour) {
-    fillRect(x0, y0, x1, y0 + 1, colour);
-    fillRect(x0, y1 - 1, x1, y1, colour);
-    fillRect(x0, y0, x0 + 1, y1, colour);
-    fillRect(x1 - 1, y0, x1, y1, colour);
 }
 
 void Image::fillEllipse(float cx, float cy, float rx, float ry, std::uint8_t colour) {

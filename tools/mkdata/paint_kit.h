@@ -77,11 +77,9 @@ public:
     void set(std::int32_t x, std::int32_t y, std::uint8_t colour);
     // Coordinates wrap around both edges, for patterns that must tile.
     void setWrapped(std::int32_t x, std::int32_t y, std::uint8_t colour);
-    std::uint8_t atWrapped(std::int32_t x, std::int32_t y) const;
 
     // x1 and y1 excluded; clipped to the image.
     void fillRect(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::uint8_t colour);
-    void frameRect(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::uint8_t colour);
     // Every texel whose centre lies inside the ellipse.
     void fillEllipse(float cx, float cy, float rx, float ry, std::uint8_t colour);
     void drawLine(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::uint8_t colour);
