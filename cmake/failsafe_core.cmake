@@ -35,4 +35,5 @@ target_link_libraries(failsafe_headless PUBLIC failsafe_platform)
 
 set(FAILSAFE_LAYERS failsafe_platform failsafe_world failsafe_render failsafe_shell failsafe_headless)
 set(FAILSAFE_SDL_SOURCES ${FAILSAFE_SOURCE_DIR}/main.cpp ${FAILSAFE_SOURCE_DIR}/platform/sdl_platform.cpp
+                         ${FAILSAFE_SOURCE_DIR}/platform/sdl_video.cpp
                          ${FAILSAFE_SOURCE_DIR}/platform/sdl_audio.cpp)

@@ -1,14 +1,11 @@
 #include "platform/sdl_platform.h"
 
-#include "common/png_writer.h"
 #include "platform/quit_signals.h"
-#include "port/user_folders.h"
 
 #include <SDL.h>
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <string>
 
 namespace failsafe {
@@ -17,50 +14,12 @@ namespace {
 
 static_assert(SdlPlatform::kScancodeCount == SDL_NUM_SCANCODES);
 
-constexpr std::int32_t kArgbPitch = kScreenWidth * 4;
 // Checked again now and then while minimised, so that nothing is missed if the
 // window system says little.
 constexpr std::int32_t kMinimisedWaitMs = 250;
 
 bool isEnterKey(SDL_Keycode key) {
     return key == SDLK_RETURN || key == SDLK_KP_ENTER;
-}
-
-// The window's size when it is not full-screen: the chosen scale, or else the
-// picture at half the largest whole factor that the desktop takes, so that the
-// window and its frame fit.
-void windowedSize(std::int32_t scale, std::int32_t& width, std::int32_t& height) {
-    std::int32_t factor = scale > 0 ? scale : 2;
-    SDL_Rect bounds{};
-    if (scale <= 0 && SDL_GetDisplayUsableBounds(0, &bounds) == 0) {
-        const std::int32_t fitting = SDL_min(bounds.w / kScreenWidth, bounds.h / kScreenHeight);
-        factor = SDL_max(1, fitting / 2);
-    }
-    width = kScreenWidth * factor;
-    height = kScreenHeight * factor;
-}
-
-// The full-screen window is given the desktop's place and size before it goes full
-// screen: where no window manager carries out the request it covers the screen all
-// the same, and the size SDL assumes is the size it has.
-SDL_Rect desktopBounds() {
-    SDL_Rect bounds{0, 0, kScreenWidth, kScreenHeight};
-    SDL_GetDisplayBounds(0, &bounds);
-    return bounds;
-}
-
-// SDL falls back on drivers that show nothing when no window system answers; the
-// game would then run unseen. Those stay out unless SDL_VIDEODRIVER names them.
-void preferVisibleVideoDrivers() {
-    std::string drivers;
-    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
-        const std::string name = SDL_GetVideoDriver(i);
-        if (name == "offscreen" || name == "dummy") {
-            continue;
-        }
-        drivers += drivers.empty() ? name : "," + name;
-    }
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
 }
 
 } // namespace
@@ -147,118 +106,6 @@ std::int64_t SdlPlatform::counterFrequency() {
 
 std::int64_t SdlPlatform::counterValue() {
     return static_cast<std::int64_t>(SDL_GetPerformanceCounter());
-}
-
-bool SdlPlatform::startVideo() {
-    if (videoStarted) {
-        return true;
-    }
-    // Whole-pixel scaling of a 320 x 240 picture wants no smoothing.
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    // The renderer would divide the motion events' counts by the picture's scale; the
-    // game turns by the mouse's own counts, whatever the window's size.
-    SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_SCALING, "0");
-    preferVisibleVideoDrivers();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "cannot start the video: %s\n", SDL_GetError());
-        return false;
-    }
-    videoStarted = true;
-    return true;
-}
-
-bool SdlPlatform::openDisplay() {
-    if (!startVideo()) {
-        return false;
-    }
-    // Sound starts with the game, once its data has been found; it never keeps the
-    // game from starting.
-    if (!soundFolder.empty()) {
-        audio.start(soundFolder, soundVolume);
-    }
-    if (fullscreen) {
-        const SDL_Rect desktop = desktopBounds();
-        window = SDL_CreateWindow("Main", desktop.x, desktop.y, desktop.w, desktop.h,
-                                  SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_RESIZABLE);
-    } else {
-        std::int32_t width = 0;
-        std::int32_t height = 0;
-        windowedSize(windowScale, width, height);
-        window = SDL_CreateWindow("Main", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                  SDL_WINDOW_RESIZABLE);
-    }
-    if (window == nullptr) {
-        std::fprintf(stderr, "cannot open the window: %s\n", SDL_GetError());
-        return false;
-    }
-    if (!createRenderer()) {
-        closeDisplay();
-        return false;
-    }
-    keepWholePicture();
-    minimised = false;
-    // The new window is meant to be in front; a focus loss says otherwise.
-    hasFocus = true;
-    frontStale = true;
-    return true;
-}
-
-bool SdlPlatform::createRenderer() {
-    renderer = SDL_CreateRenderer(window, -1, vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    if (renderer == nullptr) {
-        renderer = SDL_CreateRenderer(window, -1, 0);
-    }
-    if (renderer == nullptr) {
-        std::fprintf(stderr, "cannot create the renderer: %s\n", SDL_GetError());
-        return false;
-    }
-    SDL_RenderSetLogicalSize(renderer, kScreenWidth, kScreenHeight);
-    SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
-    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
-                                kScreenHeight);
-    if (texture == nullptr) {
-        std::fprintf(stderr, "cannot create the screen texture: %s\n", SDL_GetError());
-        return false;
-    }
-    return true;
-}
-
-void SdlPlatform::closeDisplay() {
-    if (mouseAcquired) {
-        releaseMouse();
-    }
-    if (texture != nullptr) {
-        SDL_DestroyTexture(texture);
-        texture = nullptr;
-    }
-    if (renderer != nullptr) {
-        SDL_DestroyRenderer(renderer);
-        renderer = nullptr;
-    }
-    if (window != nullptr) {
-        SDL_DestroyWindow(window);
-        window = nullptr;
-    }
-    hasFocus = false;
-    minimised = false;
-    frontStale = false;
-}
-
-void SdlPlatform::flip() {
-    chain.flip();
-    presentFront();
-}
-
-void SdlPlatform::setPalette(const PaletteEntry* entries) {
-    chain.setPalette(entries);
-    frontStale = true;
-}
-
-void SdlPlatform::showCursor(bool visible) {
-    cursorVisible = visible;
-    if (videoStarted) {
-        SDL_ShowCursor(cursorVisible || !mouseAcquired ? SDL_ENABLE : SDL_DISABLE);
-    }
 }
 
 void SdlPlatform::showMessage(const char* text, const char* caption) {
@@ -364,24 +211,6 @@ void SdlPlatform::handleKeyDown(const SDL_Event& event) {
     }
 }
 
-// The picture as the player sees it: the visible image through the palette in force,
-// at the game's own 320 x 240.
-void SdlPlatform::saveScreenshot() const {
-    if (screenshotFolder.empty()) {
-        std::fprintf(stderr, "no folder for screenshots: neither XDG_PICTURES_DIR nor HOME is set\n");
-        return;
-    }
-    const std::string path = nextScreenshotPath(screenshotFolder, std::time(nullptr));
-    if (path.empty()) {
-        return;
-    }
-    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(kScreenWidth) * kScreenHeight * 3);
-    chain.captureRgb(rgb.data());
-    if (writePngRgb(path, rgb.data(), kScreenWidth, kScreenHeight)) {
-        std::fprintf(stderr, "screenshot saved to %s\n", path.c_str());
-    }
-}
-
 void SdlPlatform::handleWindowEvent(const SDL_Event& event) {
     switch (event.window.event) {
     case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -424,35 +253,6 @@ void SdlPlatform::waitWhileMinimised() {
     }
 }
 
-void SdlPlatform::toggleFullscreen() {
-    if (window == nullptr) {
-        return;
-    }
-    fullscreen = !fullscreen;
-    if (fullscreen) {
-        const SDL_Rect desktop = desktopBounds();
-        SDL_SetWindowPosition(window, desktop.x, desktop.y);
-        SDL_SetWindowSize(window, desktop.w, desktop.h);
-        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
-    } else {
-        std::int32_t width = 0;
-        std::int32_t height = 0;
-        windowedSize(windowScale, width, height);
-        SDL_SetWindowFullscreen(window, 0);
-        SDL_SetWindowSize(window, width, height);
-        SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-        keepWholePicture();
-    }
-    frontStale = true;
-}
-
-// Below 320 x 240 the picture could only be scaled by a fraction. The limit is set
-// again after anything that may rebuild the window (a renderer that wants another
-// kind of window, leaving full screen), since a rebuilt window forgets it.
-void SdlPlatform::keepWholePicture() {
-    SDL_SetWindowMinimumSize(window, kScreenWidth, kScreenHeight);
-}
-
 void SdlPlatform::acquireMouse() {
     SDL_SetRelativeMouseMode(SDL_TRUE);
     // Motion from before the mouse came back must not turn the view.
@@ -468,19 +268,6 @@ void SdlPlatform::releaseMouse() {
     SDL_SetRelativeMouseMode(SDL_FALSE);
     mouseAcquired = false;
     showCursor(cursorVisible);
-}
-
-void SdlPlatform::presentFront() {
-    if (renderer == nullptr || minimised) {
-        return;
-    }
-    chain.convertToArgb(argbPixels.data());
-    SDL_UpdateTexture(texture, nullptr, argbPixels.data(), kArgbPitch);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-    SDL_RenderPresent(renderer);
-    frontStale = false;
 }
 
 } // namespace failsafe
