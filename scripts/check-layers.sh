@@ -2,7 +2,7 @@
 # Fails, naming each offending include, when a layer of the game reaches up:
 #   src/world                      includes nothing of render, display, pda or shell;
 #   src/render, src/display, src/pda  include nothing of shell;
-#   src/platform                   includes nothing of the game above it;
+#   src/platform and src/port      include nothing of the game above them;
 # and when a file other than the SDL backend (src/platform/sdl_*) and the entry
 # (src/main.cpp) includes SDL, or one other than the browser backend
 # (src/platform/web_*) and its entry (src/web_main.cpp) includes emscripten. Usage: scripts/check-layers.sh [REPOSITORY]
@@ -30,6 +30,7 @@ for folder in src/render src/display src/pda; do
     forbid "$folder" 'shell/' "render, display and pda see nothing of shell"
 done
 forbid src/platform 'world/|render/|display/|pda/|shell/' "the platform sees nothing of the game above it"
+forbid src/port 'world/|render/|display/|pda/|shell/' "the port's options see the platform only"
 for folder in src tools tests bench fuzz; do
     [ -d "$folder" ] && forbid "$folder" 'SDL' "only the SDL backend and the entry see SDL" \
         '^src/platform/sdl_[^:]*:|^src/main\.cpp:'
