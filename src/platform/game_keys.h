@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace failsafe {
@@ -32,7 +33,14 @@ inline constexpr std::array<GameKey, kGameKeyCount> kGameKeys{{
     {"RIGHT", VkRight},
 }};
 
-inline constexpr const char* kGameKeyList = "W A S D SPACE ENTER ESCAPE F12 UP DOWN LEFT RIGHT";
+// The names in table order, one blank between them, for usage texts and messages.
+inline std::string gameKeyList() {
+    std::string list;
+    for (const GameKey& key : kGameKeys) {
+        list += list.empty() ? key.name : std::string(" ") + key.name;
+    }
+    return list;
+}
 
 // The key's place in kGameKeys, or -1.
 constexpr std::int32_t gameKeyIndexNamed(std::string_view name) {

@@ -34,7 +34,7 @@ void printUsage() {
                  "--soak plays FRAMES frames of random input drawn from SEED, checks the game\n"
                  "after each and stops with exit code 1 at the first broken rule.\n"
                  "--data reads the game's data from DIR instead of ./data.\n",
-                 failsafe::kGameKeyList);
+                 failsafe::gameKeyList().c_str());
 }
 
 bool parseCount(const char* text, std::uint64_t& value) {

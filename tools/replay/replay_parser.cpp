@@ -69,7 +69,7 @@ bool readKeys(const Words& words, ReplayCommand& command, std::string& error) {
     for (std::size_t i = 1; i < words.size(); ++i) {
         const std::int32_t key = gameKeyIndexNamed(words[i]);
         if (key < 0) {
-            error = "unknown key '" + words[i] + "' (keys: " + kGameKeyList + ")";
+            error = "unknown key '" + words[i] + "' (keys: " + gameKeyList() + ")";
             return false;
         }
         command.keys[command.keyCount] = kGameKeys[key].virtualKey;
