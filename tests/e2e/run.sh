@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Plays the real game binary in a real X window under Xvfb: the first picture, a few
-# steps, the PDA and back, F12, closing the window, and a start without data.
+# steps, the PDA and back, F12, closing the window, termination signals, a flood of
+# Alt+Enter taps, and a start without data, whose failure box signals end too.
 # Usage: tests/e2e/run.sh path/to/failsafe
 set -uo pipefail
 
