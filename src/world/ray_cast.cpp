@@ -7,7 +7,6 @@ namespace failsafe {
 
 namespace {
 
-constexpr float kWalkStepFraction = 0.05f;
 // A door this closed or more stops rays and shots; the renderer draws it whole.
 constexpr float kDoorSeeThroughLimit = 254.99f;
 constexpr RayHit kEndMarker{0.0f, 100.0f, 0};

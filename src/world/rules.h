@@ -13,6 +13,10 @@ inline constexpr float kSecondsPerTick = 0.013333334f;
 inline constexpr float kBodySize = 0.6f;
 inline constexpr float kBodyHalfSide = 0.3f;
 
+// View rays and shots walk from their origin toward their end in 20 steps of 1/20.
+inline constexpr std::int32_t kWalkSteps = 20;
+inline constexpr float kWalkStepFraction = 0.05f;
+
 // The door rule. A door's closure runs from 255 (closed) down to 19.99 (open); it
 // opens at 2 closure units per tick and closes at 2, tested a whole tick ahead
 // against 20 and 255, stays fully open for 150 door updates (frames, not ticks), and

@@ -5,8 +5,6 @@ namespace failsafe {
 
 namespace {
 
-constexpr std::int32_t kShotSteps = 20;
-constexpr float kShotStepFraction = 0.05f;
 // Ticks of hit picture; shots pass the actor until it has run out.
 constexpr float kHitPictureTicks = 10.0f;
 
@@ -33,9 +31,9 @@ void World::reportHit(const Actor& actor, std::int32_t actorIndex, float damage)
 void World::fireShot(const Vec2& origin, const Vec2& end, float damage) {
     StepHit nearest;
     forgetProbes();
-    for (std::int32_t k = 0; k < kShotSteps; ++k) {
+    for (std::int32_t k = 0; k < kWalkSteps; ++k) {
         Vec2 sample;
-        lerp2(origin, end, static_cast<float>(k) * kShotStepFraction, sample);
+        lerp2(origin, end, static_cast<float>(k) * kWalkStepFraction, sample);
         std::int32_t column = 0;
         std::int32_t row = 0;
         squareOf(sample, column, row);

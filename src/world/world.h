@@ -2,6 +2,7 @@
 
 #include "world/actor.h"
 #include "world/game_events.h"
+#include "world/rules.h"
 #include "world/texture_list.h"
 #include "world/vector_math.h"
 
@@ -160,7 +161,6 @@ private:
                                  Vec2& hitPoint, float& texU);
     // The square under a sample point of a walk, by its 20.12 fixed-point coordinates.
     static void squareOf(const Vec2& point, std::int32_t& column, std::int32_t& row);
-    static constexpr std::int32_t kWalkSteps = 20;
     struct SampleSquares {
         std::array<std::int32_t, kWalkSteps> columns;
         std::array<std::int32_t, kWalkSteps> rows;
