@@ -48,7 +48,7 @@ add_custom_target(failsafe-single ALL DEPENDS ${CMAKE_BINARY_DIR}/failsafe-singl
 # fetch cannot read the .wasm from a file path, which the asynchronous start tries.
 add_library(failsafe_png STATIC tools/common/png_writer_stored.cpp)
 target_include_directories(failsafe_png PUBLIC tools)
-add_library(failsafe_replay_lib STATIC tools/replay/replay_script.cpp tools/replay/soak.cpp)
+add_library(failsafe_replay_lib STATIC ${FAILSAFE_REPLAY_SOURCES})
 target_link_libraries(failsafe_replay_lib PUBLIC failsafe_shell failsafe_headless failsafe_png)
 add_executable(failsafe-replay tools/replay/main.cpp)
 target_link_libraries(failsafe-replay PRIVATE failsafe_replay_lib)
