@@ -111,30 +111,20 @@ WebPlatform::~WebPlatform() {
     closeDisplay();
 }
 
-void WebPlatform::listen() {
+// Registers this platform's handlers, or with `on` false takes them all away again:
+// one list, so that no handler can be left behind when the display closes.
+void WebPlatform::setListening(bool on) {
     const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
     const char* document = EMSCRIPTEN_EVENT_TARGET_DOCUMENT;
-    emscripten_set_keydown_callback(window, this, EM_TRUE, handleKey);
-    emscripten_set_keyup_callback(window, this, EM_TRUE, handleKey);
-    emscripten_set_mousemove_callback(document, this, EM_TRUE, handleMouseMove);
-    emscripten_set_mousedown_callback(document, this, EM_TRUE, handleMouseButton);
-    emscripten_set_mouseup_callback(document, this, EM_TRUE, handleMouseButton);
-    emscripten_set_pointerlockchange_callback(document, this, EM_TRUE, handlePointerLock);
-    emscripten_set_blur_callback(window, this, EM_TRUE, handleBlur);
-    listening = true;
-}
-
-void WebPlatform::stopListening() {
-    const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
-    const char* document = EMSCRIPTEN_EVENT_TARGET_DOCUMENT;
-    emscripten_set_keydown_callback(window, nullptr, EM_TRUE, nullptr);
-    emscripten_set_keyup_callback(window, nullptr, EM_TRUE, nullptr);
-    emscripten_set_mousemove_callback(document, nullptr, EM_TRUE, nullptr);
-    emscripten_set_mousedown_callback(document, nullptr, EM_TRUE, nullptr);
-    emscripten_set_mouseup_callback(document, nullptr, EM_TRUE, nullptr);
-    emscripten_set_pointerlockchange_callback(document, nullptr, EM_TRUE, nullptr);
-    emscripten_set_blur_callback(window, nullptr, EM_TRUE, nullptr);
-    listening = false;
+    void* const owner = on ? this : nullptr;
+    emscripten_set_keydown_callback(window, owner, EM_TRUE, on ? handleKey : nullptr);
+    emscripten_set_keyup_callback(window, owner, EM_TRUE, on ? handleKey : nullptr);
+    emscripten_set_mousemove_callback(document, owner, EM_TRUE, on ? handleMouseMove : nullptr);
+    emscripten_set_mousedown_callback(document, owner, EM_TRUE, on ? handleMouseButton : nullptr);
+    emscripten_set_mouseup_callback(document, owner, EM_TRUE, on ? handleMouseButton : nullptr);
+    emscripten_set_pointerlockchange_callback(document, owner, EM_TRUE, on ? handlePointerLock : nullptr);
+    emscripten_set_blur_callback(window, owner, EM_TRUE, on ? handleBlur : nullptr);
+    listening = on;
 }
 
 void WebPlatform::onKey(const char* code, bool down) {
@@ -221,7 +211,7 @@ bool WebPlatform::openDisplay() {
         return false;
     }
     if (!listening) {
-        listen();
+        setListening(true);
     }
     if (!soundFolder.empty()) {
         audio.start(soundFolder);
@@ -239,7 +229,7 @@ void WebPlatform::closeDisplay() {
     if (pointerLocked) {
         emscripten_exit_pointerlock();
     }
-    stopListening();
+    setListening(false);
     heldKeys.fill(false);
     tappedKeys.fill(false);
     pendingTaps.fill(false);

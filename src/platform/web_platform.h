@@ -56,8 +56,7 @@ public:
     void onFocusLost();
 
 private:
-    void listen();
-    void stopListening();
+    void setListening(bool on);
 
     // Held keys follow the events; a key pressed since the last drain reads as
     // down for the frame after it even when it is already up again.
