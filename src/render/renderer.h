@@ -19,6 +19,8 @@ inline constexpr float kProjectionScale = 320.0f;
 // The view rays and the floor reach this far along the view direction.
 inline constexpr std::int32_t kFarPlane = 20;
 inline constexpr float kFarPlaneDistance = static_cast<float>(kFarPlane);
+// One column's share of the far plane's width, 1 / 320.
+inline constexpr float kColumnSpread = 0.003125f;
 inline constexpr std::uint16_t kUnclaimedDepth = 0xFFFF;
 // Depth values saturate here, so that far things keep their order behind every face
 // and 0xFFFF keeps meaning "unclaimed".

@@ -6,7 +6,6 @@ namespace failsafe {
 
 namespace {
 
-constexpr float kColumnSpread = 0.003125f; // one column's share of the far plane's width, 1 / 320
 constexpr std::uint16_t kFullFace = 0xFFFF;
 // Cover values from here up are drawn as full faces.
 constexpr std::int32_t kFullFaceCover = 0xFF00;

@@ -137,16 +137,14 @@ void scatterMonsters(World& world, const Vec2& player, Draw& draw) {
 
 // The records of the 320 view rays, cast as the frame casts them.
 std::string viewRayHash(World& world, const Vec2& position, float angle) {
-    constexpr float kFarPlane = 20.0f;
-    constexpr float kColumnSpread = 0.003125f;
     const Vec2 dir{std::cos(angle), -std::sin(angle)};
-    const float sideAngle = angle - 1.5707964f;
+    const float sideAngle = angle - kHalfPi;
     const Vec2 side{std::cos(sideAngle), -std::sin(sideAngle)};
-    const Vec2 farCentre{position.x + kFarPlane * dir.x, position.y + kFarPlane * dir.y};
+    const Vec2 farCentre{position.x + kFarPlaneDistance * dir.x, position.y + kFarPlaneDistance * dir.y};
     Hash hash;
     std::array<RayHit, kMaxRayHits> hits{};
     for (std::int32_t i = 0; i < kScreenWidth; ++i) {
-        const float sideReach = kFarPlane * (static_cast<float>(i - kCentreColumn) * kColumnSpread);
+        const float sideReach = kFarPlaneDistance * (static_cast<float>(i - kCentreColumn) * kColumnSpread);
         const Vec2 end{farCentre.x + sideReach * side.x, farCentre.y + sideReach * side.y};
         const std::int32_t count = world.castViewRay(position, end, dir, hits.data());
         hash.addValue(count);
