@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/headless_platform.h"
+#include "headless/headless_platform.h"
 #include "shell/game.h"
 #include "world/vector_math.h"
 

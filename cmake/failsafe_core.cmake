@@ -1,12 +1,13 @@
 # The game's libraries, one per layer, each linking only the layers below it:
 #
-#   failsafe_platform  the Platform contract and what both backends share (the flip chain)
+#   failsafe_platform  the Platform contract and what every backend shares (the flip chain)
 #   failsafe_world     the level and its rules                     -> platform
 #   failsafe_render    the one Renderer: render/, display/, pda/   -> world
 #   failsafe_shell     the game object, its frame and modes        -> render, world
 #   failsafe_headless  the screenless backend, for tests and tools -> platform
+#   failsafe_demo      demos: the script, its recorder and player  -> shell, headless
 #
-# The game itself adds the SDL backend on top. Included by the main build and by the
+# The desktop game adds the SDL backend (src/sdl) on top, the browser its own (src/web). Included by the main build and by the
 # fuzzers' project, so that both compile the very same source lists.
 set(FAILSAFE_SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR}/../src)
 cmake_path(NORMAL_PATH FAILSAFE_SOURCE_DIR)
@@ -17,7 +18,6 @@ function(failsafe_layer name)
     file(GLOB found CONFIGURE_DEPENDS ${FAILSAFE_SOURCE_DIR}/${folder}/*.cpp)
     list(APPEND sources ${found})
   endforeach()
-  list(FILTER sources EXCLUDE REGEX "/(sdl_[^/]*|web_[^/]*|headless_platform)\\.cpp$")
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${FAILSAFE_SOURCE_DIR})
 endfunction()
@@ -30,10 +30,12 @@ target_link_libraries(failsafe_render PUBLIC failsafe_world)
 failsafe_layer(failsafe_shell shell)
 target_link_libraries(failsafe_shell PUBLIC failsafe_render failsafe_world)
 
-add_library(failsafe_headless STATIC ${FAILSAFE_SOURCE_DIR}/platform/headless_platform.cpp)
+failsafe_layer(failsafe_headless headless)
 target_link_libraries(failsafe_headless PUBLIC failsafe_platform)
+failsafe_layer(failsafe_demo demo)
+target_link_libraries(failsafe_demo PUBLIC failsafe_shell failsafe_headless)
 
-set(FAILSAFE_LAYERS failsafe_platform failsafe_world failsafe_render failsafe_shell failsafe_headless)
-set(FAILSAFE_SDL_SOURCES ${FAILSAFE_SOURCE_DIR}/main.cpp ${FAILSAFE_SOURCE_DIR}/platform/sdl_platform.cpp
-                         ${FAILSAFE_SOURCE_DIR}/platform/sdl_video.cpp
-                         ${FAILSAFE_SOURCE_DIR}/platform/sdl_audio.cpp)
+set(FAILSAFE_LAYERS failsafe_platform failsafe_world failsafe_render failsafe_shell failsafe_headless
+                    failsafe_demo)
+file(GLOB FAILSAFE_SDL_SOURCES CONFIGURE_DEPENDS ${FAILSAFE_SOURCE_DIR}/sdl/*.cpp)
+file(GLOB FAILSAFE_WEB_SOURCES CONFIGURE_DEPENDS ${FAILSAFE_SOURCE_DIR}/web/*.cpp)

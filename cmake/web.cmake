@@ -3,12 +3,12 @@
 # (failsafe-single.html), a page built without data that shows the start-up
 # failure (nodata/failsafe.html), and the headless runner for Node
 # (failsafe-replay.js). No SDL, libpng, GoogleTest or data generator: emscripten's
-# ports of those download themselves, and the runner writes its PNGs itself.
+# own builds of those download themselves, and the runner writes its PNGs itself.
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 set(FAILSAFE_WEB_PAGE ${CMAKE_SOURCE_DIR}/web/failsafe.html)
 set(FAILSAFE_WEB_LINK_OPTIONS -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1)
 
-add_library(failsafe_web OBJECT src/web_main.cpp src/platform/web_platform.cpp src/platform/web_audio.cpp)
+add_library(failsafe_web OBJECT ${FAILSAFE_WEB_SOURCES})
 target_link_libraries(failsafe_web PUBLIC failsafe_shell)
 
 # failsafe_web_page(TARGET FOLDER [link options...]): FOLDER/failsafe.js and the page.
@@ -46,10 +46,11 @@ add_custom_target(failsafe-single ALL DEPENDS ${CMAKE_BINARY_DIR}/failsafe-singl
 # The headless runner under Node, on the real file system, for comparing its state
 # lines and screenshots with the native runner's. Compiled synchronously: Node 20's
 # fetch cannot read the .wasm from a file path, which the asynchronous start tries.
-add_library(failsafe_png STATIC tools/common/png_writer_stored.cpp)
-target_include_directories(failsafe_png PUBLIC tools)
+add_library(failsafe_png STATIC src/png/png_writer_stored.cpp)
+target_include_directories(failsafe_png PUBLIC src)
 add_library(failsafe_replay_lib STATIC ${FAILSAFE_REPLAY_SOURCES})
-target_link_libraries(failsafe_replay_lib PUBLIC failsafe_shell failsafe_headless failsafe_png)
+target_link_libraries(failsafe_replay_lib PUBLIC failsafe_demo failsafe_png)
+target_include_directories(failsafe_replay_lib PUBLIC tools)
 add_executable(failsafe-replay tools/replay/main.cpp)
 target_link_libraries(failsafe-replay PRIVATE failsafe_replay_lib)
 target_link_options(failsafe-replay PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sWASM_ASYNC_COMPILATION=0

@@ -1,8 +1,8 @@
 // A player's own level seen through the renderer: frames drawn from where a player
 // can stand at the grid's edge, looking out of the grid and along it, and through
 // open doors, must draw without reading or writing outside any buffer.
+#include "headless/headless_platform.h"
 #include "platform/data_folder.h"
-#include "platform/headless_platform.h"
 #include "render/renderer.h"
 #include "support/fuzz_file.h"
 #include "world/world.h"

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Fails, naming each offending include, when a layer of the game reaches up:
-#   src/world                      includes nothing of render, display, pda or shell;
-#   src/render, src/display, src/pda  include nothing of shell;
-#   src/platform and src/port      include nothing of the game above them;
-# and when a file other than the SDL backend (src/platform/sdl_*) and the entry
-# (src/main.cpp) includes SDL, or one other than the browser backend
-# (src/platform/web_*) and its entry (src/web_main.cpp) includes emscripten. Usage: scripts/check-layers.sh [REPOSITORY]
+# Fails, naming each offending include, when a part of the game reaches where it
+# must not:
+#   src/world                          nothing of render, display, pda or shell;
+#   src/render, src/display, src/pda   nothing of shell;
+#   src/platform, the contract every backend implements: nothing of the game, of a
+#                                      backend, of config, demo or png;
+#   src/headless, src/config, src/png  nothing of the game, of a backend or of each other;
+#   src/sdl apart from its entry       nothing of config: the entry hands it its options;
+#   src/                               nothing of tools/;
+# and when a file outside src/sdl includes SDL, or one outside src/web includes
+# emscripten. Usage: scripts/check-layers.sh [REPOSITORY]
 set -uo pipefail
 cd "${1:-$(dirname "$0")/..}" || exit 2
 
@@ -15,6 +19,7 @@ failures=0
 # matches ALLOWED, may not include a header matching PATTERN; WHY says so.
 forbid() {
     local folder=$1 pattern=$2 why=$3 allowed=${4:-^$} hits
+    [ -d "$folder" ] || return 0
     hits=$(grep -rnE --include='*.cpp' --include='*.h' "^[[:space:]]*#[[:space:]]*include[[:space:]]*[\"<]($pattern)" \
         "$folder" | grep -vE "$allowed")
     if [ -n "$hits" ]; then
@@ -25,20 +30,28 @@ forbid() {
     fi
 }
 
+game='world/|render/|display/|pda/|shell/'
+backends='sdl/|web/|headless/'
 forbid src/world 'render/|display/|pda/|shell/' "the world sees nothing of render, display, pda or shell"
 for folder in src/render src/display src/pda; do
     forbid "$folder" 'shell/' "render, display and pda see nothing of shell"
 done
-forbid src/platform 'world/|render/|display/|pda/|shell/' "the platform sees nothing of the game above it"
-forbid src/port 'world/|render/|display/|pda/|shell/' "the port's options see the platform only"
+forbid src/platform "$game|$backends|config/|demo/|png/" \
+    "the platform contract sees nothing of the game, a backend, config, demo or png"
+forbid src/headless "$game|sdl/|web/|config/|demo/|png/" "the headless backend sees the platform contract only"
+forbid src/config "$game|$backends|demo/|png/" "config sees the platform contract only"
+forbid src/png "$game|$backends|config/|demo/|platform/" "the PNG writer sees nothing of the game"
+forbid src/demo "sdl/|web/|config/" "demos see the game and the headless backend, no real one and no config"
+forbid src/sdl 'config/' "the SDL backend takes its options from the entry, not from config" '^src/sdl/main\.cpp:'
+forbid src/web 'config/|sdl/' "the browser backend sees nothing of config or SDL"
+forbid src 'tools/|replay/|mkdata/|common/' "the game's code includes nothing of tools/"
 for folder in src tools tests bench fuzz; do
-    [ -d "$folder" ] && forbid "$folder" 'SDL' "only the SDL backend and the entry see SDL" \
-        '^src/platform/sdl_[^:]*:|^src/main\.cpp:'
-    [ -d "$folder" ] && forbid "$folder" 'emscripten' "only the browser backend and its entry see emscripten" \
-        '^src/platform/web_[^:]*:|^src/web_main\.cpp:'
+    forbid "$folder" 'SDL' "only the SDL backend and its entry (src/sdl) see SDL" '^src/sdl/[^:]*:'
+    forbid "$folder" 'emscripten' "only the browser backend and its entry (src/web) see emscripten" \
+        '^src/web/[^:]*:'
 done
 
 if [ "$failures" -gt 0 ]; then
     exit 1
 fi
-echo "layer check: no upward include, SDL and emscripten only in their backends and entries"
+echo "layer check: no include across the layers, SDL and emscripten only in their backends"

@@ -17,6 +17,8 @@ struct GameKey {
 };
 
 inline constexpr std::int32_t kGameKeyCount = 12;
+// A game key stands for at most this many physical keys (Enter and the keypad's Enter).
+inline constexpr std::int32_t kKeysPerBinding = 2;
 
 inline constexpr std::array<GameKey, kGameKeyCount> kGameKeys{{
     {"W", VkW},

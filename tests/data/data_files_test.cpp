@@ -1,6 +1,6 @@
 // The committed textures, font and palette as the game loads them.
+#include "headless/headless_platform.h"
 #include "mkdata/asset_sources.h"
-#include "platform/headless_platform.h"
 #include "render/renderer.h"
 #include "render/texture.h"
 #include "support/fixtures.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/headless_platform.h"
+#include "headless/headless_platform.h"
 #include "render/renderer.h"
 #include "world/world.h"
 

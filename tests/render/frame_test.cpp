@@ -1,4 +1,4 @@
-#include "platform/headless_platform.h"
+#include "headless/headless_platform.h"
 #include "render/render_support.h"
 #include "render/renderer.h"
 #include "support/fixtures.h"

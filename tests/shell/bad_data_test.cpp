@@ -1,4 +1,4 @@
-#include "platform/headless_platform.h"
+#include "headless/headless_platform.h"
 #include "shell/game.h"
 #include "shell/startup.h"
 #include "support/fixtures.h"

@@ -1,6 +1,7 @@
+#include "demo/demo.h"
+#include "demo/state_line.h"
 #include "platform/data_folder.h"
 #include "platform/forwarding_platform.h"
-#include "replay/demo.h"
 #include "replay/replay_script.h"
 #include "shell/startup.h"
 #include "tools/replay_frames.h"

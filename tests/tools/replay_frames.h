@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/headless_platform.h"
+#include "headless/headless_platform.h"
 #include "replay/replay_script.h"
 
 #include <cstdint>

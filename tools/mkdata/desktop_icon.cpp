@@ -1,7 +1,7 @@
-#include "common/png_writer.h"
 #include "mkdata/asset_sources.h"
 #include "mkdata/mkdata.h"
 #include "mkdata/palette_slots.h"
+#include "png/png_writer.h"
 
 #include <algorithm>
 #include <cstring>

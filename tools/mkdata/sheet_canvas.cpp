@@ -1,7 +1,7 @@
 #include "mkdata/sheet_canvas.h"
 
-#include "common/png_writer.h"
 #include "mkdata/asset_sources.h"
+#include "png/png_writer.h"
 
 #include <cstring>
 

@@ -1,7 +1,9 @@
 #include "replay/replay_script.h"
 
-#include "common/png_writer.h"
+#include "demo/script_input.h"
+#include "demo/state_line.h"
 #include "platform/game_keys.h"
+#include "png/png_writer.h"
 #include "shell/startup.h"
 #include "world/world.h"
 
@@ -11,27 +13,6 @@
 #include <system_error>
 
 namespace failsafe {
-
-namespace {
-
-std::int32_t seenSquares(const World& world) {
-    std::int32_t count = 0;
-    for (const Cell& cell : world.cells) {
-        count += cell.seen != 0 ? 1 : 0;
-    }
-    return count;
-}
-
-// Slot 0 is the player's own record.
-std::int32_t monstersAlive(const World& world) {
-    std::int32_t count = 0;
-    for (std::int32_t i = 1; i < world.actorCount; ++i) {
-        count += world.actors[i]->health > 0.0f ? 1 : 0;
-    }
-    return count;
-}
-
-} // namespace
 
 ReplaySession::ReplaySession() = default;
 ReplaySession::~ReplaySession() = default;
@@ -104,47 +85,8 @@ bool ReplaySession::writeShot(const std::string& folder, const std::string& name
                        kScreenHeight);
 }
 
-bool applyInputCommand(const ReplayCommand& command, HeadlessPlatform& host, double& frameTime) {
-    switch (command.op) {
-    case ReplayOp::FrameTime:
-        frameTime = command.seconds;
-        return true;
-    case ReplayOp::Keys:
-        host.releaseAllKeys();
-        for (std::int32_t i = 0; i < command.keyCount; ++i) {
-            host.setKey(command.keys[i], true);
-        }
-        return true;
-    case ReplayOp::Mouse:
-        host.addMouseMotion(command.amount);
-        return true;
-    case ReplayOp::Button:
-        host.setButton(command.down);
-        return true;
-    default:
-        return false;
-    }
-}
-
 std::string ReplaySession::stateLine() const {
     return gameStateLine(game.get(), frames);
-}
-
-std::string gameStateLine(const Game* game, std::int64_t frames) {
-    if (game == nullptr) {
-        return "frame=" + std::to_string(frames);
-    }
-    const World& world = *game->world;
-    char line[512];
-    std::snprintf(line, sizeof line,
-                  "frame=%lld mode=%d x=%.9g y=%.9g angle=%.9g health=%.9g brightness=%.9g radioIndex=%d "
-                  "objectiveIndex=%d radioPending=%d seen=%d monstersAlive=%d",
-                  static_cast<long long>(frames), static_cast<int>(game->mode),
-                  static_cast<double>(game->position.x), static_cast<double>(game->position.y),
-                  static_cast<double>(game->angle), static_cast<double>(game->health),
-                  static_cast<double>(game->brightness), world.radioIndex, world.objectiveIndex,
-                  static_cast<int>(world.radioPending), seenSquares(world), monstersAlive(world));
-    return line;
 }
 
 int runReplay(const std::vector<ReplayCommand>& commands, const ReplayOptions& options, std::FILE* out) {

@@ -2,8 +2,8 @@
 // animation frame, the same turn the desktop loop runs, and main returns at once.
 
 #include "platform/data_folder.h"
-#include "platform/web_platform.h"
 #include "shell/startup.h"
+#include "web/web_platform.h"
 
 #include <emscripten.h>
 #include <memory>

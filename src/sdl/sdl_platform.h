@@ -3,11 +3,12 @@
 #include "platform/flip_chain.h"
 #include "platform/motion_sum.h"
 #include "platform/platform.h"
-#include "platform/sdl_audio.h"
-#include "port/settings.h"
+#include "sdl/sdl_audio.h"
+#include "sdl/sdl_options.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,7 @@ class SdlPlatform final : public Platform {
 public:
     static constexpr std::int32_t kScancodeCount = 512;
 
-    explicit SdlPlatform(const Settings& settings = Settings{});
+    explicit SdlPlatform(SdlOptions options = SdlOptions{});
     ~SdlPlatform() override;
     SdlPlatform(const SdlPlatform&) = delete;
     SdlPlatform& operator=(const SdlPlatform&) = delete;
@@ -50,11 +51,6 @@ public:
     // Whether SDL knows a key by this name.
     static bool isKeyName(const std::string& name);
     bool isFullscreen() const { return fullscreen; }
-    // The folder of the effects' WAV files, opened with the display; without one,
-    // or at sound_volume 0, the game plays silently.
-    void useSoundFolder(const std::string& folder) { soundFolder = folder; }
-    // Where Print Screen saves the picture; empty: nowhere, and it says so.
-    void useScreenshotFolder(const std::string& folder) { screenshotFolder = folder; }
     // True once the player has switched with Alt+Enter.
     bool wasFullscreenToggled() const { return fullscreenToggled; }
 
@@ -109,9 +105,9 @@ private:
     // a frame that changes the palette and flips waits for one vertical blank only.
     bool frontStale = false;
     SdlAudio audio;
-    std::string screenshotFolder;
     std::string soundFolder;
-    std::int32_t soundVolume = kMaxSoundVolume;
+    std::int32_t soundPercent = 100;
+    std::function<std::string()> nextScreenshotPath;
 };
 
 } // namespace failsafe

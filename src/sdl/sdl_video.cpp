@@ -1,12 +1,10 @@
 // The SDL backend's window, its renderer and the picture shown in it;
 // sdl_platform.cpp has the keys, the mouse, the clock and the window system's events.
-#include "common/png_writer.h"
-#include "platform/sdl_platform.h"
-#include "port/user_folders.h"
+#include "png/png_writer.h"
+#include "sdl/sdl_platform.h"
 
 #include <SDL.h>
 #include <cstdio>
-#include <ctime>
 #include <string>
 
 namespace failsafe {
@@ -79,7 +77,7 @@ bool SdlPlatform::openDisplay() {
     // Sound starts with the game, once its data has been found; it never keeps the
     // game from starting.
     if (!soundFolder.empty()) {
-        audio.start(soundFolder, soundVolume);
+        audio.start(soundFolder, soundPercent);
     }
     if (fullscreen) {
         const SDL_Rect desktop = desktopBounds();
@@ -169,11 +167,7 @@ void SdlPlatform::showCursor(bool visible) {
 // The picture as the player sees it: the visible image through the palette in force,
 // at the game's own 320 x 240.
 void SdlPlatform::saveScreenshot() const {
-    if (screenshotFolder.empty()) {
-        std::fprintf(stderr, "no folder for screenshots: neither XDG_PICTURES_DIR nor HOME is set\n");
-        return;
-    }
-    const std::string path = nextScreenshotPath(screenshotFolder, std::time(nullptr));
+    const std::string path = nextScreenshotPath ? nextScreenshotPath() : std::string();
     if (path.empty()) {
         return;
     }

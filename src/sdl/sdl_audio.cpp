@@ -1,4 +1,4 @@
-#include "platform/sdl_audio.h"
+#include "sdl/sdl_audio.h"
 
 #include "platform/data_folder.h"
 

@@ -1,6 +1,6 @@
-#include "port/settings.h"
-#include "port/settings_file.h"
-#include "port/user_folders.h"
+#include "config/settings.h"
+#include "config/settings_file.h"
+#include "config/user_folders.h"
 #include "support/fixtures.h"
 
 #include <filesystem>

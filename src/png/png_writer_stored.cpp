@@ -3,7 +3,7 @@
 // every PNG reader takes. The files are larger than libpng's; the pictures are the
 // same.
 
-#include "common/png_writer.h"
+#include "png/png_writer.h"
 
 #include <array>
 #include <cerrno>

@@ -1,12 +1,13 @@
 // SDL calls nothing before main here, so SDL_main's wrapping is not wanted.
 #define SDL_MAIN_HANDLED
 
+#include "config/command_line.h"
+#include "config/settings_file.h"
+#include "config/user_folders.h"
+#include "demo/demo.h"
+#include "demo/state_line.h"
 #include "platform/data_folder.h"
-#include "platform/sdl_platform.h"
-#include "port/command_line.h"
-#include "port/settings_file.h"
-#include "port/user_folders.h"
-#include "replay/demo.h"
+#include "sdl/sdl_platform.h"
 #include "shell/startup.h"
 #include "world/world.h"
 
@@ -14,6 +15,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,26 @@ void applyCommandLine(const failsafe::CommandLine& line, failsafe::Settings& set
     if (line.noSound) {
         settings.soundVolume = 0;
     }
+}
+
+// What the backend is told: the player's choices, and where its files are.
+failsafe::SdlOptions backendOptions(const failsafe::Settings& settings, const failsafe::DataFolder& data) {
+    failsafe::SdlOptions options;
+    options.fullscreen = settings.fullscreen;
+    options.windowScale = settings.scale;
+    options.vsync = settings.vsync;
+    options.mouseSpeed = settings.mouseSpeed;
+    options.soundPercent = settings.soundVolume;
+    options.keyNames = settings.bindings;
+    options.soundFolder = data.path("sounds");
+    options.nextScreenshotPath = [folder = failsafe::defaultScreenshotFolder()] {
+        if (folder.empty()) {
+            std::fprintf(stderr, "no folder for screenshots: neither XDG_PICTURES_DIR nor HOME is set\n");
+            return std::string();
+        }
+        return failsafe::nextScreenshotPath(folder, std::time(nullptr));
+    };
+    return options;
 }
 
 // Plays while writing a demo; its last line is the final state, for a check that a
@@ -117,9 +139,7 @@ int main(int argc, char** argv) {
     applyCommandLine(line, settings);
 
     const failsafe::DataFolder data = chosenDataFolder(line);
-    failsafe::SdlPlatform platform(settings);
-    platform.useSoundFolder(data.path("sounds"));
-    platform.useScreenshotFolder(failsafe::defaultScreenshotFolder());
+    failsafe::SdlPlatform platform(backendOptions(settings, data));
     int exitCode = 0;
     if (!line.recordPath.empty()) {
         exitCode = recordDemo(platform, data, line.recordPath);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "port/settings.h"
+#include "config/settings.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "port/settings_file.h"
+#include "config/settings_file.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,5 +1,6 @@
-#include "replay/demo.h"
+#include "demo/demo.h"
 
+#include "demo/script_input.h"
 #include "shell/frame_clock.h"
 #include "shell/game.h"
 

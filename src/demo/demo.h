@@ -1,9 +1,9 @@
 #pragma once
 
+#include "demo/replay_commands.h"
+#include "headless/headless_platform.h"
 #include "platform/forwarding_platform.h"
 #include "platform/game_keys.h"
-#include "platform/headless_platform.h"
-#include "replay/replay_script.h"
 
 #include <array>
 #include <cstdint>
@@ -95,7 +95,7 @@ private:
     std::vector<ReplayCommand> commands;
     std::size_t next = 0;
     std::int32_t framesLeft = 0;
-    double frameTime = ReplaySession::kDefaultFrameTime;
+    double frameTime = kDefaultReplayFrameTime;
     std::int64_t frames = 0;
     bool scriptEnded = false;
     bool realTime = true;

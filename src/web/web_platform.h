@@ -2,7 +2,7 @@
 
 #include "platform/flip_chain.h"
 #include "platform/platform.h"
-#include "platform/web_audio.h"
+#include "web/web_audio.h"
 
 #include <array>
 #include <cstdint>

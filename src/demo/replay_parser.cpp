@@ -1,5 +1,7 @@
+#include "demo/replay_commands.h"
+#include "headless/headless_platform.h"
+#include "platform/data_folder.h"
 #include "platform/game_keys.h"
-#include "replay/replay_script.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "port/user_folders.h"
+#include "config/user_folders.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "port/settings.h"
+#include "config/settings.h"
 
 #include <cerrno>
 #include <cmath>
@@ -236,7 +236,7 @@ std::string defaultSettingsText() {
          << (defaults.vsync ? "true" : "false")
          << "\n"
             "\n"
-            "# The loudness of the sound effects, from 0 (off) to 100 (as made).\n"
+            "# The loudness of the sound effects, from 0 (off) to 100 (full).\n"
             "sound_volume = "
          << defaults.soundVolume
          << "\n"

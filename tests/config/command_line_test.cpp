@@ -1,4 +1,4 @@
-#include "port/command_line.h"
+#include "config/command_line.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,4 +1,4 @@
-#include "common/png_writer.h"
+#include "png/png_writer.h"
 
 #include <cstdio>
 #include <png.h>

@@ -1,6 +1,6 @@
-#include "port/command_line.h"
+#include "config/command_line.h"
 
-#include "port/settings.h"
+#include "config/settings.h"
 
 #include <string_view>
 

@@ -1,4 +1,4 @@
-#include "platform/sdl_platform.h"
+#include "sdl/sdl_platform.h"
 
 #include "platform/quit_signals.h"
 
@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 namespace failsafe {
 
@@ -24,16 +25,17 @@ bool isEnterKey(SDL_Keycode key) {
 
 } // namespace
 
-SdlPlatform::SdlPlatform(const Settings& settings)
-    : argbPixels(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, 0), fullscreen(settings.fullscreen),
-      windowScale(settings.scale), vsync(settings.vsync), mouseSpeed(settings.mouseSpeed),
-      soundVolume(settings.soundVolume) {
+SdlPlatform::SdlPlatform(SdlOptions options)
+    : argbPixels(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, 0), fullscreen(options.fullscreen),
+      windowScale(options.windowScale), vsync(options.vsync), mouseSpeed(options.mouseSpeed),
+      soundFolder(std::move(options.soundFolder)), soundPercent(options.soundPercent),
+      nextScreenshotPath(std::move(options.nextScreenshotPath)) {
     // SDL's own handlers know neither SIGHUP nor the failure message.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     catchQuitSignals();
     for (std::int32_t key = 0; key < kGameKeyCount; ++key) {
         for (std::int32_t i = 0; i < kKeysPerBinding; ++i) {
-            const std::string& name = settings.bindings[key][i];
+            const std::string& name = options.keyNames[key][i];
             // Names are looked up in a table; SDL need not be started for it.
             keyScancodes[key][i] =
                 name.empty() ? SDL_SCANCODE_UNKNOWN : SDL_GetScancodeFromName(name.c_str());

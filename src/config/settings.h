@@ -12,18 +12,18 @@ namespace failsafe {
 
 inline constexpr std::int32_t kMaxScale = 16;
 inline constexpr double kMaxMouseSpeed = 100.0;
-inline constexpr std::int32_t kKeysPerBinding = 2;
 inline constexpr std::int32_t kMaxSoundVolume = 100;
 
 // The physical keys, by SDL's key names, that stand for one of the game's keys; an
 // empty name is no key.
 using KeyBinding = std::array<std::string, kKeysPerBinding>;
 
-// The keys as the game was made for them; both Enter keys count as Enter.
+// The keys the game names, each standing for itself; both Enter keys count as Enter.
 std::array<KeyBinding, kGameKeyCount> defaultKeyBindings();
 
-// What the player may choose about the port. None of it changes the game's rules:
-// mouse_speed 1 and the default keys give exactly the game as it was made.
+// What the player may choose about how the game is shown, heard and controlled. None
+// of it changes the game's rules: mouse_speed 1 and the default keys hand the game
+// exactly the mouse counts and keys it reads.
 struct Settings {
     bool fullscreen = true;
     std::int32_t scale = 0; // 0: the largest whole factor that leaves room for the desktop, halved

@@ -1,4 +1,4 @@
-#include "platform/web_platform.h"
+#include "web/web_platform.h"
 
 #include "platform/game_keys.h"
 

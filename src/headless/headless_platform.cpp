@@ -1,4 +1,4 @@
-#include "platform/headless_platform.h"
+#include "headless/headless_platform.h"
 
 #include <cmath>
 #include <cstdio>

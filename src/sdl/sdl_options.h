@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/game_keys.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace failsafe {
+
+// What the desktop backend is told at start: how to show the picture, how to read
+// the devices, where its files go. The entry fills it from the player's settings and
+// command line; the backend knows nothing of either.
+struct SdlOptions {
+    bool fullscreen = true;
+    std::int32_t windowScale = 0; // 0: the largest whole factor that leaves room for the desktop, halved
+    bool vsync = true;
+    double mouseSpeed = 1.0;
+    std::int32_t soundPercent = 100; // 0 keeps the sound device closed
+    // For each game key, in the order of kGameKeys, the SDL names of the physical keys
+    // that stand for it; an empty name is no key.
+    std::array<std::array<std::string, kKeysPerBinding>, kGameKeyCount> keyNames{};
+    // The folder of the effects' WAV files; without one the game plays silently.
+    std::string soundFolder;
+    // The file Print Screen writes next; empty: nowhere, the namer having said why.
+    std::function<std::string()> nextScreenshotPath;
+};
+
+} // namespace failsafe
