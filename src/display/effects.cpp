@@ -103,7 +103,7 @@ void Display::blendToPdaPalette(std::int32_t level) {
         const std::int32_t grey = greyLevel(rgb);
         const std::int32_t keep = 255 - level;
         // The weights add up to 255 and the sum is divided by 256, so level 0 is a
-        // shade darker than the game palette; that is how the fade has always looked.
+        // shade darker than the game palette: the fade's first step already dims.
         entries[i] =
             PaletteEntry{static_cast<std::uint8_t>((rgb[0] * keep + grey * level) / 256),
                          static_cast<std::uint8_t>((rgb[1] * keep + (grey + kGreenTint) * level) / 256),

@@ -16,7 +16,8 @@ double FrameClock::elapsed() const {
     return secondsBetween(lastCount, counter->counterValue(), frequency);
 }
 
-// Both counts become doubles before the subtraction, as the original clock did.
+// Both counts become doubles before the subtraction: a frame's step is the same
+// double whatever the counter's rate, and replays measure it the same way.
 double FrameClock::secondsBetween(std::int64_t from, std::int64_t to, std::int64_t frequency) {
     return (static_cast<double>(to) - static_cast<double>(from)) / static_cast<double>(frequency);
 }

@@ -297,7 +297,7 @@ done
 start_game
 xdotool key --delay 20 --repeat 300 alt+Return
 # The last change may still be on its way through a busy window system: give it a few
-# seconds (one change per tap, as before, took half a minute).
+# seconds (a change per tap would take half a minute).
 check "300 Alt+Enter taps leave the game full screen" wait_for_size 1280x960 3
 echo "   size: $(window_size)"
 xdotool key F12

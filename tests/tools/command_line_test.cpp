@@ -33,8 +33,8 @@ ToolRun runIn(const std::filesystem::path& folder, const std::string& command) {
     return run;
 }
 
-// An empty folder name once meant the working directory, or / with a file name
-// after it; a script that was no regular file ran as empty or grew without bound.
+// An empty folder name would mean the working directory, or / with a file name after
+// it; a script that is no regular file would run as empty or grow without bound.
 TEST(ToolCommandLine, EmptyFolderNamesAndScriptsThatAreNoFilesAreRefused) {
     struct Case {
         const char* what;
