@@ -18,8 +18,8 @@ void BM_BuildShadeTable(benchmark::State& state) {
     }
     Renderer& renderer = committed.renderer();
     for (auto _ : state) {
-        renderer.buildShadeTable();
-        benchmark::DoNotOptimize(renderer.shadeTable.data());
+        renderer.display.buildShadeTable();
+        benchmark::DoNotOptimize(renderer.display.shadeTable.data());
         benchmark::ClobberMemory();
     }
 }
@@ -31,7 +31,7 @@ void BM_PresentFrame(benchmark::State& state) {
     if (!committed.start(state)) {
         return;
     }
-    committed.renderer().renderFrame(kStartView.position, kStartView.angle, false);
+    committed.renderer().renderFrame(committed.platform, kStartView.position, kStartView.angle, false);
     const FlipChain& chain = committed.platform.display();
     std::vector<std::uint32_t> argb(kScreenPixels);
     for (auto _ : state) {
@@ -54,12 +54,12 @@ void BM_DrawPdaMap(benchmark::State& state) {
         cell.seen = 1;
     }
     Renderer& renderer = committed.renderer();
-    renderer.renderFrame(kStartView.position, kStartView.angle, false);
-    renderer.captureScene();
+    renderer.renderFrame(committed.platform, kStartView.position, kStartView.angle, false);
+    renderer.captureScene(committed.platform);
     const PdaView view{0, 34, 32};
     for (auto _ : state) {
-        renderer.drawPda(kStartView.position, view, 1000, 0.0f);
-        benchmark::DoNotOptimize(renderer.frameBuffer.data());
+        renderer.drawPda(committed.platform, kStartView.position, view, 1000);
+        benchmark::DoNotOptimize(renderer.display.frameBuffer.data());
         benchmark::ClobberMemory();
     }
 }

@@ -15,11 +15,11 @@ void BM_Floor(benchmark::State& state) {
         return;
     }
     Renderer& renderer = committed.renderer();
-    const std::uint8_t* const texels = renderer.textures[Floor2]->pixels.get();
-    const std::uint8_t* const shades = renderer.shadeTable.data();
+    const std::uint8_t* const texels = renderer.view.textures[Floor2]->pixels.get();
+    const std::uint8_t* const shades = renderer.display.shadeTable.data();
     // The game's own picture and tables, so that the stores and look-ups meet the
     // same addresses as a frame's.
-    std::uint8_t* const picture = renderer.frameBuffer.data();
+    std::uint8_t* const picture = renderer.display.frameBuffer.data();
     for (auto _ : state) {
         std::uint8_t* out = picture;
         for (std::int32_t r = 0; r < kScreenHeight; ++r) {

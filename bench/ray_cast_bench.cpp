@@ -16,9 +16,9 @@ void BM_CastViewRays(benchmark::State& state, Placement eye) {
         return;
     }
     World& world = committed.world();
-    const Vec2 dir{std::cos(eye.angle), -std::sin(eye.angle)};
+    const Vec2 dir = viewDirection(eye.angle);
     const float sideAngle = eye.angle - kNorth;
-    const Vec2 side{std::cos(sideAngle), -std::sin(sideAngle)};
+    const Vec2 side = viewDirection(sideAngle);
     const Vec2 farCentre{eye.position.x + 20.0f * dir.x, eye.position.y + 20.0f * dir.y};
     std::array<Vec2, kScreenWidth> ends{};
     for (std::int32_t i = 0; i < kScreenWidth; ++i) {

@@ -10,7 +10,7 @@ namespace {
 void drawViews(benchmark::State& state, Renderer& renderer, const Placement& eye) {
     for (auto _ : state) {
         renderer.drawView(eye.position, eye.angle, false);
-        benchmark::DoNotOptimize(renderer.frameBuffer.data());
+        benchmark::DoNotOptimize(renderer.display.frameBuffer.data());
         benchmark::ClobberMemory();
     }
 }

@@ -16,7 +16,7 @@ void checkGlyphs(const Renderer& renderer, const std::uint8_t* image) {
     for (std::int32_t glyph = 0; glyph < kGlyphCount; ++glyph) {
         for (std::int32_t y = 0; y < kGlyphSize; ++y) {
             for (std::int32_t x = 0; x < kGlyphSize; ++x) {
-                check(renderer.fontGlyphs[(glyph * kGlyphSize + y) * kGlyphSize + x] ==
+                check(renderer.pda.fontGlyphs[(glyph * kGlyphSize + y) * kGlyphSize + x] ==
                           image[glyphRowStart(glyph, y) + x],
                       "glyph texel taken from its place in the image");
             }
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::unique_ptr<Renderer> renderer = std::make_unique<Renderer>();
     fontFile.write(data, size);
 
-    const bool loaded = renderer->loadFont(fontFile.folder(), fontFile.name());
+    const bool loaded = renderer->pda.loadFont(fontFile.folder(), fontFile.name());
     check(loaded == (size >= static_cast<std::size_t>(kFontBytes)),
           "a font is refused exactly when it is short");
     if (loaded) {

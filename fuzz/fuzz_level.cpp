@@ -60,7 +60,7 @@ void castAround(World& world, const Vec2& origin) {
     std::array<RayHit, kMaxRayHits> hits{};
     for (std::int32_t k = 0; k < kRayDirections; ++k) {
         const float angle = static_cast<float>(k) * (6.2831855f / kRayDirections);
-        const Vec2 dir{std::cos(angle), -std::sin(angle)};
+        const Vec2 dir = viewDirection(angle);
         const Vec2 end{origin.x + dir.x * kViewRayLength, origin.y + dir.y * kViewRayLength};
         const std::int32_t count = world.castViewRay(origin, end, dir, hits.data());
         check(count >= 1 && count <= kMaxRayHits, "ray hit count within the table");

@@ -131,7 +131,7 @@ std::unique_ptr<Renderer> startRenderer(const ScratchDataFolder& folder, Platfor
 
 void drawViews(Renderer& renderer, const std::array<View, 4>& views, std::int32_t count) {
     for (std::int32_t i = 0; i < count; ++i) {
-        renderer.renderFrame(views[i].position, views[i].angle, i % 2 == 1);
+        renderer.renderFrame(platform, views[i].position, views[i].angle, i % 2 == 1);
     }
 }
 
@@ -149,7 +149,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!world->buildLevel(data, size, "fuzz input")) {
         return 0;
     }
-    renderer->world = world.get();
+    renderer->view.world = world.get();
+    renderer->pda.world = world.get();
 
     std::array<View, 4> views{};
     drawViews(*renderer, views, edgeViews(*world, views));
@@ -170,6 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     views[count++] = View{Vec2{-0.5f, 64.5f}, kEast};
     drawViews(*renderer, views, count);
 
-    renderer->world = &startWorld;
+    renderer->view.world = &startWorld;
+    renderer->pda.world = &startWorld;
     return 0;
 }

@@ -14,7 +14,7 @@ namespace {
 using fuzz::check;
 
 void checkBands(const Renderer& renderer) {
-    const auto& rgb = renderer.paletteRgb;
+    const auto& rgb = renderer.display.paletteRgb;
     for (std::int32_t i = 0; i < 224; ++i) {
         const std::int32_t band = i / 32;
         const std::int32_t base = 224 + i % 32;
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::unique_ptr<Renderer> renderer = std::make_unique<Renderer>();
     paletteFile.write(data, size);
 
-    check(renderer->loadPalette(paletteFile.folder(), paletteFile.name()),
+    check(renderer->display.loadPalette(paletteFile.folder(), paletteFile.name()),
           "an existing palette file is always read");
     checkBands(*renderer);
     return 0;

@@ -55,7 +55,7 @@ void checkCoverageEnds(const Renderer& renderer) {
     for (std::int32_t column = 0; column < kScreenWidth; ++column) {
         bool ended = false;
         for (std::int32_t k = 0; k < kScreenHeight && !ended; ++k) {
-            ended = renderer.columnSpans[column * kScreenHeight + k] >= kScreenHeight;
+            ended = renderer.view.columnSpans[column * kScreenHeight + k] >= kScreenHeight;
         }
         check(ended, "every coverage list ends at the bottom of the screen");
     }
@@ -63,16 +63,18 @@ void checkCoverageEnds(const Renderer& renderer) {
 
 void drawAsSprites(Renderer& renderer, const Texture& texture, const std::uint8_t* extra,
                    std::size_t extraSize) {
-    renderer.resetCoverage();
+    renderer.view.resetCoverage();
     for (std::int32_t column = 100; column < 140; ++column) {
-        renderer.insertSpan(column, 90, 150, 2200);
+        renderer.view.insertSpan(column, 90, 150, 2200);
     }
     for (const SpritePlacement& p : kPlacements) {
-        renderer.drawSprite(renderer.frameBuffer.data(), p.x, p.y, p.size, p.size, p.depth, texture);
+        renderer.view.drawSprite(renderer.display.frameBuffer.data(), p.x, p.y, p.size, p.size, p.depth,
+                                 texture);
     }
     for (std::size_t at = 0; at + 8 <= extraSize && at < 8 * kMaxExtraSprites; at += 8) {
         const SpritePlacement p = placementFrom(extra + at);
-        renderer.drawSprite(renderer.frameBuffer.data(), p.x, p.y, p.size, p.size, p.depth, texture);
+        renderer.view.drawSprite(renderer.display.frameBuffer.data(), p.x, p.y, p.size, p.size, p.depth,
+                                 texture);
     }
     checkCoverageEnds(renderer);
 }

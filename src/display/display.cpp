@@ -6,57 +6,41 @@
 
 namespace failsafe {
 
-Display::~Display() {
-    releaseDisplay();
-}
-
-bool Display::initDisplay(Platform& platform, const DataFolder& data) {
-    if (!platform.openDisplay()) {
+bool Display::initDisplay(Platform& screen, const DataFolder& data) {
+    if (!screen.openDisplay()) {
         return false;
     }
-    display = &platform;
-    display->showCursor(false);
+    open = true;
+    screen.showCursor(false);
     if (!loadPalette(data)) {
-        releaseDisplay();
+        releaseDisplay(screen);
         return false;
     }
-    setGamePalette();
+    setGamePalette(screen);
     buildShadeTable();
     return true;
 }
 
-void Display::releaseDisplay() {
-    if (display == nullptr) {
+void Display::releaseDisplay(Platform& screen) {
+    if (!open) {
         return;
     }
-    display->closeDisplay();
-    display->showCursor(true);
-    display = nullptr;
-    lockedPixels = nullptr;
-    lockedPitch = 0;
+    screen.closeDisplay();
+    screen.showCursor(true);
+    open = false;
 }
 
-void Display::lockSurface() {
-    const LockedSurface surface = display->lockBackBuffer();
-    lockedPixels = surface.pixels;
-    lockedPitch = surface.pitch;
-}
-
-void Display::unlockSurface() {
-    display->unlockBackBuffer();
-}
-
-void Display::present() {
-    lockSurface();
+void Display::present(Platform& screen) const {
+    const LockedSurface surface = screen.lockBackBuffer();
     for (std::int32_t y = 0; y < kScreenHeight; ++y) {
-        std::memcpy(lockedPixels + static_cast<std::ptrdiff_t>(y) * lockedPitch,
+        std::memcpy(surface.pixels + static_cast<std::ptrdiff_t>(y) * surface.pitch,
                     &frameBuffer[y * kScreenWidth], kScreenWidth);
     }
-    unlockSurface();
+    screen.unlockBackBuffer();
 }
 
-void Display::flip() {
-    display->flip();
+void Display::flip(Platform& screen) const {
+    screen.flip();
 }
 
 } // namespace failsafe

@@ -28,43 +28,39 @@ enum PdaColour : std::uint8_t { Border = 200, Highlight = 201, Text = 202, MapFl
 
 // The picture in memory and the way it reaches the platform's display: presenting
 // and flipping, the game palette and its shade table, and the palette effects (the
-// fade to the PDA's look and back, the death fade).
+// fade to the PDA's look and back, the death fade). It keeps no platform: the game
+// hands its own to every operation that reaches the screen.
 class Display {
 public:
-    Display() = default;
-    ~Display();
-    Display(const Display&) = delete;
-    Display& operator=(const Display&) = delete;
-
     // Display (display/display.cpp).
     // Opens the display and sets the palette read from the data folder.
-    bool initDisplay(Platform& platform, const DataFolder& data);
-    void releaseDisplay();
-    void lockSurface();
-    void unlockSurface();
-    void present();
-    void flip();
+    bool initDisplay(Platform& screen, const DataFolder& data);
+    // Closes the display if this picture opened it, and shows the cursor again.
+    void releaseDisplay(Platform& screen);
+    bool isOpen() const { return open; }
+    void present(Platform& screen) const;
+    void flip(Platform& screen) const;
 
     // Palette file and shade table (display/palette_file.cpp).
     bool loadPalette(const DataFolder& data, const char* name = kPaletteFileName);
     void buildShadeTable();
-    void setGamePalette();
+    void setGamePalette(Platform& screen) const;
 
     // Palette effects (display/effects.cpp).
-    void captureScene();
-    void blendToPdaPalette(std::int32_t level);
-    void enterPdaPalette();
-    void restorePalette();
-    void setBrightness(float factor);
+    void captureScene(Platform& screen);
+    void blendToPdaPalette(Platform& screen, std::int32_t level);
+    void enterPdaPalette(Platform& screen);
+    void restorePalette(Platform& screen) const;
+    void setBrightness(Platform& screen, float factor) const;
 
     std::array<std::uint8_t, kScreenPixels> frameBuffer{};
     std::array<std::uint8_t, kScreenPixels> sceneCopy{};
     std::array<std::uint8_t, kScreenPixels> pdaBackdrop{};
     std::array<std::uint8_t, kPaletteSize * kShadeLevels> shadeTable{};
     std::array<std::uint8_t, 256 * 3> paletteRgb{};
-    Platform* display = nullptr; // set while the display is open
-    std::uint8_t* lockedPixels = nullptr;
-    std::int32_t lockedPitch = 0;
+
+private:
+    bool open = false;
 };
 
 } // namespace failsafe

@@ -87,16 +87,16 @@ Palette buildPdaPalette(const GreyLevels& grey) {
 
 } // namespace
 
-void Display::captureScene() {
+void Display::captureScene(Platform& screen) {
     sceneCopy = frameBuffer;
     // Both buffers of the chain get the scene, so whichever a later flip shows, it
     // is the scene.
-    present();
-    flip();
-    present();
+    present(screen);
+    flip(screen);
+    present(screen);
 }
 
-void Display::blendToPdaPalette(std::int32_t level) {
+void Display::blendToPdaPalette(Platform& screen, std::int32_t level) {
     Palette entries{};
     for (std::int32_t i = 0; i < kPaletteSize; ++i) {
         const std::uint8_t* rgb = &paletteRgb[i * 3];
@@ -110,30 +110,30 @@ void Display::blendToPdaPalette(std::int32_t level) {
                          static_cast<std::uint8_t>((rgb[2] * keep + grey * level) / 256), 0};
     }
     frameBuffer = sceneCopy;
-    present();
-    display->setPalette(entries.data());
-    flip();
+    present(screen);
+    screen.setPalette(entries.data());
+    flip(screen);
 }
 
-void Display::enterPdaPalette() {
+void Display::enterPdaPalette(Platform& screen) {
     const GreyLevels grey = collectGreyLevels(paletteRgb);
     for (std::int32_t p = 0; p < kScreenPixels; ++p) {
         pdaBackdrop[p] = grey.entryLevel[sceneCopy[p]];
     }
     frameBuffer = pdaBackdrop;
-    present();
+    present(screen);
     const Palette entries = buildPdaPalette(grey);
-    display->setPalette(entries.data());
-    flip();
+    screen.setPalette(entries.data());
+    flip(screen);
 }
 
-void Display::restorePalette() {
+void Display::restorePalette(Platform& screen) const {
     // The fade back has left the scene in both buffers, so nothing is presented.
-    flip();
-    setGamePalette();
+    flip(screen);
+    setGamePalette(screen);
 }
 
-void Display::setBrightness(float factor) {
+void Display::setBrightness(Platform& screen, float factor) const {
     Palette entries{};
     for (std::int32_t i = 0; i < kPaletteSize; ++i) {
         const std::uint8_t* rgb = &paletteRgb[i * 3];
@@ -141,7 +141,7 @@ void Display::setBrightness(float factor) {
         entries[i] = PaletteEntry{rgb[0], static_cast<std::uint8_t>(truncToInt(rgb[1] * factor) & 0xFF),
                                   static_cast<std::uint8_t>(truncToInt(rgb[2] * factor) & 0xFF), 0};
     }
-    display->setPalette(entries.data());
+    screen.setPalette(entries.data());
 }
 
 } // namespace failsafe

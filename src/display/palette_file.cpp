@@ -189,12 +189,12 @@ bool Display::loadPalette(const DataFolder& data, const char* name) {
     return true;
 }
 
-void Display::setGamePalette() {
+void Display::setGamePalette(Platform& screen) const {
     std::array<PaletteEntry, kPaletteSize> entries{};
     for (std::int32_t i = 0; i < kPaletteSize; ++i) {
         entries[i] = PaletteEntry{paletteRgb[i * 3], paletteRgb[i * 3 + 1], paletteRgb[i * 3 + 2], 0};
     }
-    display->setPalette(entries.data());
+    screen.setPalette(entries.data());
 }
 
 void Display::buildShadeTable() {

@@ -66,14 +66,14 @@ void PdaScreen::fillRect(std::uint8_t* dst, std::int32_t x0, std::int32_t y0, st
 }
 
 void PdaScreen::drawPanel(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
-    std::uint8_t* dst = frameBuffer.data();
+    std::uint8_t* dst = picture.frameBuffer.data();
     // The borders are drawn as computed even when they overlap on a narrow panel.
     fillRect(dst, x0, y0, x1, y0 + kPanelBorder, Border);
     fillRect(dst, x0, y0 + kPanelBorder, x0 + kPanelBorder, y1, Border);
     fillRect(dst, x0 + kPanelBorder, y1 - kPanelBorder, x1 - kPanelBorder, y1, Border);
     fillRect(dst, x1 - kPanelBorder, y0 + kPanelBorder, x1, y1, Border);
     copyRect(dst, x0 + kPanelBorder, y0 + kPanelBorder, x1 - kPanelBorder, y1 - kPanelBorder,
-             pdaBackdrop.data(), kPdaDimmedOffset); // the insides dimmed
+             picture.pdaBackdrop.data(), kPdaDimmedOffset); // the insides dimmed
 }
 
 void PdaScreen::drawText(std::int32_t x, std::int32_t y, const char* text, std::uint8_t colour) {
@@ -94,7 +94,7 @@ void PdaScreen::drawText(std::int32_t x, std::int32_t y, const char* text, std::
             for (std::int32_t col = 0; col < kGlyphSize; ++col) {
                 const std::int64_t px = cellX + col;
                 if (glyphRows[r * kGlyphSize + col] == kFontInk && px >= 0 && px < kScreenWidth) {
-                    frameBuffer[static_cast<std::size_t>(py * kScreenWidth + px)] = colour;
+                    picture.frameBuffer[static_cast<std::size_t>(py * kScreenWidth + px)] = colour;
                 }
             }
         }

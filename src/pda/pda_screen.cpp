@@ -106,7 +106,7 @@ std::int32_t nextBreakAfter(const char* text, std::int32_t length, std::int32_t 
 class TypedTextLayout {
 public:
     TypedTextLayout(PdaScreen& target, const char* pageText, std::int32_t pageLength)
-        : renderer(target), text(pageText), length(pageLength) {}
+        : pda(target), text(pageText), length(pageLength) {}
 
     void draw(std::int32_t typed) {
         typed = std::clamp(typed, 0, length);
@@ -137,11 +137,11 @@ private:
         const std::int32_t count = std::max(end - first, 0);
         std::memcpy(line.data(), text + first, static_cast<std::size_t>(count));
         line[count] = '\0';
-        renderer.drawText(kTextLeft, kTextTop + kLineHeight * lineNumber, line.data(), Text);
+        pda.drawText(kTextLeft, kTextTop + kLineHeight * lineNumber, line.data(), Text);
         ++lineNumber;
     }
 
-    PdaScreen& renderer;
+    PdaScreen& pda;
     const char* text;
     std::int32_t length;
     std::int32_t lineNumber = 0;
@@ -227,9 +227,9 @@ void drawMapSquare(std::uint8_t* dst, const MapWindow& map, std::int32_t i, std:
     }
 }
 
-void drawMapPage(PdaScreen& renderer, const Vec2& playerPosition, const PdaView& view) {
-    const MapWindow map(*renderer.world, view);
-    std::uint8_t* const dst = renderer.frameBuffer.data();
+void drawMapPage(PdaScreen& pda, const Vec2& playerPosition, const PdaView& view) {
+    const MapWindow map(*pda.world, view);
+    std::uint8_t* const dst = pda.picture.frameBuffer.data();
     for (std::int32_t j = 0; j < kMapRows; ++j) {
         for (std::int32_t i = 0; i < kMapColumns; ++i) {
             drawMapSquare(dst, map, i, j);
@@ -243,27 +243,54 @@ void drawMapPage(PdaScreen& renderer, const Vec2& playerPosition, const PdaView&
         // The middle of the player's square.
         const std::int32_t px = kMapOrigin + kMapSquare * truncToInt(playerPosition.x - left) + 2;
         const std::int32_t py = kMapOrigin + kMapSquare * truncToInt(playerPosition.y - top) + 2;
-        renderer.fillRect(renderer.frameBuffer.data(), px, py, px + 2, py + 2, Highlight);
+        pda.fillRect(dst, px, py, px + 2, py + 2, Highlight);
     }
 }
 
-void typePageText(PdaScreen& renderer, const char* text, float advance) {
-    // A slot that lost its terminator still ends at the slot's end.
-    const std::int32_t length = static_cast<std::int32_t>(std::find(text, text + kTextCapacity, '\0') - text);
-    renderer.typeProgress += advance;
-    if (renderer.typeProgress > static_cast<float>(length)) {
-        renderer.typeProgress = static_cast<float>(length);
+// A slot that lost its terminator still ends at the slot's end.
+std::int32_t textLength(const char* text) {
+    return static_cast<std::int32_t>(std::find(text, text + kTextCapacity, '\0') - text);
+}
+
+// The text the open page types, and the share of each advance it types at; none on
+// the map page or on the radio page with no message pending.
+struct PageText {
+    const char* text = nullptr;
+    float rate = 0.0f;
+};
+
+PageText pageTextOf(const World& world, std::int32_t tab) {
+    if (tab == ObjectivesTab) {
+        return {world.objectiveTexts[world.objectiveIndex].data(), 1.0f};
     }
-    TypedTextLayout layout(renderer, text, length);
-    layout.draw(truncToInt(renderer.typeProgress));
+    if (tab == RadioTab && world.radioPending != 0) {
+        return {world.radioTexts[world.radioIndex].data(), 0.25f};
+    }
+    return {};
 }
 
 } // namespace
 
-void PdaScreen::drawPda(const Vec2& playerPosition, const PdaView& view, std::int32_t slide,
-                        float textAdvance) {
-    std::uint8_t* dst = frameBuffer.data();
-    const std::uint8_t* backdrop = pdaBackdrop.data();
+void advanceTyping(PdaView& view, const World& world, std::int32_t slide, float advance) {
+    if (slide != kPdaPageOpenSlide) {
+        view.typeProgress = 0.0f;
+        return;
+    }
+    const PageText page = pageTextOf(world, view.selectedTab);
+    if (page.text == nullptr) {
+        return;
+    }
+    view.typeProgress += advance * page.rate;
+    const auto length = static_cast<float>(textLength(page.text));
+    if (view.typeProgress > length) {
+        view.typeProgress = length;
+    }
+}
+
+void PdaScreen::drawPda(Platform& screen, const Vec2& playerPosition, const PdaView& view,
+                        std::int32_t slide) {
+    std::uint8_t* dst = picture.frameBuffer.data();
+    const std::uint8_t* backdrop = picture.pdaBackdrop.data();
     const std::int32_t tab = view.selectedTab;
     const PdaLayout layout = layoutAt(slide, tab);
 
@@ -308,17 +335,15 @@ void PdaScreen::drawPda(const Vec2& playerPosition, const PdaView& view, std::in
     if (slide == kPdaPageOpenSlide) {
         if (tab == MapTab) {
             drawMapPage(*this, playerPosition, view);
-        } else if (tab == ObjectivesTab) {
-            typePageText(*this, world->objectiveTexts[world->objectiveIndex].data(), textAdvance);
-        } else if (tab == RadioTab && world->radioPending != 0) {
-            typePageText(*this, world->radioTexts[world->radioIndex].data(), textAdvance * 0.25f);
+        } else if (const PageText page = pageTextOf(*world, tab); page.text != nullptr) {
+            const std::int32_t length = textLength(page.text);
+            TypedTextLayout typed(*this, page.text, length);
+            typed.draw(truncToInt(view.typeProgress));
         }
-    } else {
-        typeProgress = 0.0f;
     }
 
-    present();
-    flip();
+    picture.present(screen);
+    picture.flip(screen);
 }
 
 } // namespace failsafe

@@ -19,11 +19,13 @@ inline constexpr const char* kFontFileName = "font.raw";
 enum PdaTab : std::int32_t { MapTab = 0, ObjectivesTab = 1, RadioTab = 2, EquipmentTab = 3, SystemTab = 4 };
 inline constexpr std::int32_t kPdaTabCount = 5;
 
-// What the PDA shows: the selected tab and where the map page is scrolled to.
+// What the PDA shows: the selected tab, where the map page is scrolled to and how
+// much of the open page's text has been typed.
 struct PdaView {
     std::int32_t selectedTab = MapTab; // a PdaTab
     std::int32_t mapScrollX = 0;       // grid square in the map page's top-left corner
     std::int32_t mapScrollY = 0;
+    float typeProgress = 0.0f; // characters typed, with the fraction of the next
 };
 
 // The map page's square, counted from its top-left corner, that shows the player's
@@ -35,9 +37,18 @@ inline constexpr std::int32_t kMapCentreRow = 18;
 // page's contents.
 inline constexpr std::int32_t kPdaPageOpenSlide = 1000;
 
-// Boxes, text and the PDA screen, drawn into the display's picture.
-class PdaScreen : public Display {
+// Types on the open page's text: advance more characters of the objective, or a
+// quarter as many of a pending radio message, up to the text's end. Any slide short
+// of kPdaPageOpenSlide starts the typing again from the first character.
+void advanceTyping(PdaView& view, const World& world, std::int32_t slide, float advance);
+
+// Boxes, text and the PDA screen, drawn into the picture it is made with.
+class PdaScreen {
 public:
+    explicit PdaScreen(Display& target) : picture(target) {}
+    PdaScreen(const PdaScreen&) = delete;
+    PdaScreen& operator=(const PdaScreen&) = delete;
+
     // Boxes and text (pda/drawing.cpp).
     bool loadFont(const DataFolder& data, const char* name = kFontFileName);
     void copyRect(std::uint8_t* dst, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
@@ -47,14 +58,14 @@ public:
     void drawPanel(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1);
     void drawText(std::int32_t x, std::int32_t y, const char* text, std::uint8_t colour);
 
-    // The PDA (pda/pda_screen.cpp).
-    void drawPda(const Vec2& playerPosition, const PdaView& view, std::int32_t slide, float textAdvance);
+    // The PDA (pda/pda_screen.cpp): draws it over the backdrop and shows it.
+    void drawPda(Platform& screen, const Vec2& playerPosition, const PdaView& view, std::int32_t slide);
 
+    Display& picture;
     // Glyph g's row r starts at (g * 8 + r) * 8, for the characters from 32 up.
     std::array<std::uint8_t, kGlyphCount * kGlyphSize * kGlyphSize> fontGlyphs{};
-    float typeProgress = 0.0f;
-    // The level whose map and texts the PDA shows, and which the 3-D view draws.
-    World* world = nullptr;
+    // The level whose map and texts the PDA shows.
+    const World* world = nullptr;
 };
 
 } // namespace failsafe

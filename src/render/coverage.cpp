@@ -1,4 +1,4 @@
-#include "render/renderer.h"
+#include "render/scene_view.h"
 
 namespace failsafe {
 
@@ -106,14 +106,14 @@ private:
 
 } // namespace
 
-void Renderer::resetCoverage() {
+void SceneView::resetCoverage() {
     for (std::int32_t column = 0; column < kScreenWidth; ++column) {
         columnSpans[column * kScreenHeight] = kScreenHeight;
         columnDepths[column * kScreenHeight] = kUnclaimedDepth;
     }
 }
 
-void Renderer::insertSpan(std::int32_t column, std::int32_t top, std::int32_t bottom, std::uint16_t depth) {
+void SceneView::insertSpan(std::int32_t column, std::int32_t top, std::int32_t bottom, std::uint16_t depth) {
     std::uint8_t* const spans = &columnSpans[column * kScreenHeight];
     std::uint16_t* const depths = &columnDepths[column * kScreenHeight];
     SpanMerge merge(scratchSpans.data(), scratchDepths.data(), top, bottom, depth);

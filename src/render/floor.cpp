@@ -1,4 +1,4 @@
-#include "render/renderer.h"
+#include "render/scene_view.h"
 
 #include <algorithm>
 #include <bit>
@@ -83,19 +83,19 @@ struct Texels64 {
 // The texels come by value: a byte store could alias a referenced pointer, which the
 // loop would then reload for every pixel.
 template <typename Texels>
-void drawSurfaceRun(Renderer& renderer, const Texels texels, std::int32_t r, std::int32_t from,
+void drawSurfaceRun(SceneView& view, const Texels texels, std::int32_t r, std::int32_t from,
                     std::int32_t end) {
     // The shade uses the distance from the horizon, which stays in range even on a
     // column whose horizon nothing claimed.
     const std::uint8_t* const shades =
-        &renderer.shadeTable[(r > kHorizonRow ? r - kHorizonRow : kHorizonRow - r) / 2];
-    std::uint8_t* const out = &renderer.frameBuffer[r * kScreenWidth];
-    const RowEnds& ends = renderer.rowEnds[r];
+        &view.picture.shadeTable[rowShadeLevel(r > kHorizonRow ? r - kHorizonRow : kHorizonRow - r)];
+    std::uint8_t* const out = &view.picture.frameBuffer[r * kScreenWidth];
+    const RowEnds& ends = view.rowEnds[r];
     const std::uint32_t dx =
         static_cast<std::uint32_t>(ends.right.x) - static_cast<std::uint32_t>(ends.left.x);
     const std::uint32_t dy =
         static_cast<std::uint32_t>(ends.right.y) - static_cast<std::uint32_t>(ends.left.y);
-    const auto c = static_cast<std::uint32_t>(renderer.columnFractions[from]);
+    const auto c = static_cast<std::uint32_t>(view.columnFractions[from]);
     std::uint32_t x = texels.scaled((static_cast<std::uint32_t>(ends.left.x) << 12) + c * dx);
     std::uint32_t y = texels.scaled((static_cast<std::uint32_t>(ends.left.y) << 12) + c * dy);
     const std::uint32_t x12 = texels.scaled(12 * dx);
@@ -134,9 +134,9 @@ void drawSurfaceRun(Renderer& renderer, const Texels texels, std::int32_t r, std
 // row is always claimed, so a stretch lies wholly on one side and each row shows the
 // surface of its own side; keeping the surfaces apart keeps that choice per stretch
 // even on a column whose horizon nothing claimed.
-void openRowsOf(const Renderer& renderer, std::int32_t column, RowBits& ceilingRows, RowBits& floorRows) {
-    const std::uint8_t* const spans = &renderer.columnSpans[column * kScreenHeight];
-    const std::uint16_t* const depths = &renderer.columnDepths[column * kScreenHeight];
+void openRowsOf(const SceneView& view, std::int32_t column, RowBits& ceilingRows, RowBits& floorRows) {
+    const std::uint8_t* const spans = &view.columnSpans[column * kScreenHeight];
+    const std::uint16_t* const depths = &view.columnDepths[column * kScreenHeight];
     std::int32_t from = 0;
     for (std::int32_t k = 0; k < kScreenHeight; ++k) {
         const std::int32_t boundary = spans[k];
@@ -151,7 +151,7 @@ void openRowsOf(const Renderer& renderer, std::int32_t column, RowBits& ceilingR
 }
 
 template <typename Texels>
-void sweepOpenRows(Renderer& renderer, const Texels& floorTexels, const Texels& ceilingTexels) {
+void sweepOpenRows(SceneView& view, const Texels& floorTexels, const Texels& ceilingTexels) {
     std::array<std::int16_t, kScreenHeight> runStart{};
     RowBits shownCeiling{};
     RowBits shownFloor{};
@@ -159,7 +159,7 @@ void sweepOpenRows(Renderer& renderer, const Texels& floorTexels, const Texels& 
         RowBits ceiling{};
         RowBits floor{};
         if (i < kScreenWidth) {
-            openRowsOf(renderer, i, ceiling, floor);
+            openRowsOf(view, i, ceiling, floor);
         }
         for (std::int32_t word = 0; word < kRowWords; ++word) {
             // Runs end before they begin, so that a row changing surface between two
@@ -168,11 +168,11 @@ void sweepOpenRows(Renderer& renderer, const Texels& floorTexels, const Texels& 
             const std::uint64_t endedFloor = shownFloor[word] & ~floor[word];
             for (std::uint64_t bits = endedCeiling; bits != 0; bits &= bits - 1) {
                 const std::int32_t r = word * 64 + std::countr_zero(bits);
-                drawSurfaceRun(renderer, ceilingTexels, r, runStart[r], i);
+                drawSurfaceRun(view, ceilingTexels, r, runStart[r], i);
             }
             for (std::uint64_t bits = endedFloor; bits != 0; bits &= bits - 1) {
                 const std::int32_t r = word * 64 + std::countr_zero(bits);
-                drawSurfaceRun(renderer, floorTexels, r, runStart[r], i);
+                drawSurfaceRun(view, floorTexels, r, runStart[r], i);
             }
             const std::uint64_t begun =
                 (ceiling[word] & ~shownCeiling[word]) | (floor[word] & ~shownFloor[word]);
@@ -187,7 +187,7 @@ void sweepOpenRows(Renderer& renderer, const Texels& floorTexels, const Texels& 
 
 } // namespace
 
-void Renderer::drawFloorAndCeiling(const Vec2& position, const Vec2& dir, const Vec2& side) {
+void SceneView::drawFloorAndCeiling(const Vec2& position, const Vec2& dir, const Vec2& side) {
     FixVec posFix;
     FixVec dirFix;
     FixVec sideFix;

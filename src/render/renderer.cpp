@@ -1,60 +1,39 @@
 #include "render/renderer.h"
 
-#include "platform/data_folder.h"
-
-#include <cmath>
-
 namespace failsafe {
 
-std::uint16_t toDepthValue(float distance) {
-    const float scaled = distance * 1024.0f;
-    if (!(scaled < static_cast<float>(kFarthestDepth))) {
-        return std::isnan(scaled) ? 0 : kFarthestDepth;
-    }
-    if (scaled <= 0.0f) {
-        return 0;
-    }
-    return static_cast<std::uint16_t>(truncToInt(scaled));
-}
+namespace {
 
-Renderer::~Renderer() = default;
+constexpr std::uint8_t kNoticeColour = 224;
 
-bool Renderer::init(Platform& platform, World* levelWorld, const DataFolder& data) {
-    if (!initDisplay(platform, data)) {
+} // namespace
+
+bool Renderer::init(Platform& screen, World* levelWorld, const DataFolder& data) {
+    if (!display.initDisplay(screen, data)) {
         return false;
     }
-    if (!loadTextures(data)) {
+    // A failure past the display closes it again, so that nothing is left open.
+    if (!view.loadTextures(data) || !pda.loadFont(data)) {
+        display.releaseDisplay(screen);
         return false;
     }
-    if (!loadFont(data)) {
-        return false;
-    }
-    world = levelWorld;
-    buildProjectionTables();
+    view.world = levelWorld;
+    pda.world = levelWorld;
+    view.buildProjectionTables();
     return true;
 }
 
-bool Renderer::loadTextures(const DataFolder& data) {
-    for (std::int32_t id = 0; id < kTextureCount; ++id) {
-        textures[id] = std::make_unique<Texture>();
-        const TextureFile& file = kTextureFiles[id];
-        if (!textures[id]->load(data, texturePath(file).c_str(), file.size, file.size)) {
-            return false;
-        }
+void Renderer::drawView(const Vec2& position, float angle, bool firing) {
+    view.drawView(position, angle, firing);
+    if (view.world->radioPending != 0) {
+        pda.drawText(8, 8, "Incoming Radio Transmission, Press ESC", kNoticeColour);
     }
-    return true;
 }
 
-void Renderer::buildProjectionTables() {
-    for (std::int32_t i = 0; i < kScreenWidth; ++i) {
-        columnOffsets[i] = (i - kCentreColumn) * 256;
-        columnFractions[i] = i * 4096 / kScreenWidth; // the integer part of i * 12.8
-    }
-    for (std::int32_t r = 0; r < kScreenHeight; ++r) {
-        const std::int32_t k = r < kHorizonRow ? kHorizonRow - r : r - kHorizonRow;
-        // 4096 * (x - 0.5) / x with x = k / 16, which integer division gives exactly.
-        rowFractions[r] = k == 0 ? 0 : 4096 * (k - 8) / k;
-    }
+void Renderer::renderFrame(Platform& screen, const Vec2& position, float angle, bool firing) {
+    drawView(position, angle, firing);
+    display.present(screen);
+    display.flip(screen);
 }
 
 } // namespace failsafe

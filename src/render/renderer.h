@@ -1,92 +1,51 @@
 #pragma once
 
+#include "display/display.h"
 #include "pda/pda_screen.h"
 #include "platform/platform.h"
-#include "render/texture.h"
+#include "render/scene_view.h"
 #include "world/vector_math.h"
-#include "world/world.h"
 
-#include <array>
 #include <cstdint>
-#include <memory>
 
 namespace failsafe {
 
-inline constexpr std::int32_t kHorizonRow = 120;
-inline constexpr std::int32_t kCentreColumn = 160;
-// A face or sprite at distance d along the view is kProjectionScale / d pixels tall.
-inline constexpr float kProjectionScale = 320.0f;
-// The view rays and the floor reach this far along the view direction.
-inline constexpr std::int32_t kFarPlane = 20;
-inline constexpr float kFarPlaneDistance = static_cast<float>(kFarPlane);
-// One column's share of the far plane's width, 1 / 320.
-inline constexpr float kColumnSpread = 0.003125f;
-inline constexpr std::uint16_t kUnclaimedDepth = 0xFFFF;
-// Depth values saturate here, so that far things keep their order behind every face
-// and 0xFFFF keeps meaning "unclaimed".
-inline constexpr std::uint16_t kFarthestDepth = 0xFFFE;
-// A ray can return 20 door passages and its end record; the tables hold them all.
-inline constexpr std::int32_t kMaxColumnHits = kMaxRayHits;
+class DataFolder;
+class World;
 
-// A distance along the view direction as a depth value: times 1024, truncated,
-// saturated below 0xFFFF.
-std::uint16_t toDepthValue(float distance);
-
-struct RowEnds {
-    FixVec left;
-    FixVec right;
-};
-
-// Everything the 3-D view, the screen effects and the PDA draw with: the 3-D view
-// here, on top of the PDA's boxes and text (pda/pda_screen.h) and the display and
-// its palettes (display/display.h). Large: create it on the heap.
-class Renderer : public PdaScreen {
+// What the game draws with, in three parts over one picture: the picture itself with
+// its palettes and effects (display/display.h), the 3-D view (render/scene_view.h)
+// and the PDA (pda/pda_screen.h). The operations the game calls are here; each takes
+// the platform the game hands down, for the parts keep none. Large: create it on
+// the heap.
+class Renderer {
 public:
-    Renderer() = default;
-    ~Renderer();
+    Renderer() : view(display), pda(display) {}
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
 
     // Display, palette, shade table, textures, font and projection tables. False,
-    // with one line on stderr naming the cause, on the first step that fails.
-    bool init(Platform& platform, World* levelWorld, const DataFolder& data);
+    // with one line on stderr naming the cause and the display closed again, on the
+    // first step that fails.
+    bool init(Platform& screen, World* levelWorld, const DataFolder& data);
+    void release(Platform& screen) { display.releaseDisplay(screen); }
 
-    // The 3-D view (render/): renderFrame draws it and shows it, drawView only draws
-    // it into frameBuffer.
-    void renderFrame(const Vec2& position, float angle, bool firing);
+    // Draws the 3-D view with the radio notice into the picture.
     void drawView(const Vec2& position, float angle, bool firing);
-    void insertSpan(std::int32_t column, std::int32_t top, std::int32_t bottom, std::uint16_t depth);
-    void drawWallColumn(std::uint8_t* dst, std::int32_t column, std::int32_t top, std::int32_t bottom,
-                        std::uint16_t hideDepth, const Texture& texture, std::int32_t textureColumn,
-                        std::int32_t closure);
-    void drawSprite(std::uint8_t* dst, std::int32_t x, std::int32_t y, float width, float height,
-                    std::int32_t depth, const Texture& texture);
-    void resetCoverage();
-    void castColumns(const Vec2& position, const Vec2& dir, const Vec2& side);
-    void drawActors(const Vec2& position, float angle, const Vec2& dir);
-    void drawWalls();
-    void drawFloorAndCeiling(const Vec2& position, const Vec2& dir, const Vec2& side);
+    // The same, then shown.
+    void renderFrame(Platform& screen, const Vec2& position, float angle, bool firing);
+    void drawPda(Platform& screen, const Vec2& playerPosition, const PdaView& pdaView, std::int32_t slide) {
+        pda.drawPda(screen, playerPosition, pdaView, slide);
+    }
+    void captureScene(Platform& screen) { display.captureScene(screen); }
+    void blendToPdaPalette(Platform& screen, std::int32_t level) { display.blendToPdaPalette(screen, level); }
+    void enterPdaPalette(Platform& screen) { display.enterPdaPalette(screen); }
+    void restorePalette(Platform& screen) { display.restorePalette(screen); }
+    void setBrightness(Platform& screen, float factor) { display.setBrightness(screen, factor); }
 
-    // Loading (render/renderer.cpp).
-    bool loadTextures(const DataFolder& data);
-    void buildProjectionTables();
-
-    std::array<std::uint8_t, kScreenPixels> columnSpans{};
-    std::array<std::uint16_t, kScreenPixels> columnDepths{};
-    std::array<std::uint8_t, kScreenHeight> scratchSpans{};
-    std::array<std::uint16_t, kScreenHeight> scratchDepths{};
-    std::array<std::uint8_t, kScreenHeight> spriteSpans{};
-    std::array<std::uint16_t, kScreenHeight> spriteDepths{};
-    std::array<RayHit, kMaxColumnHits> columnHits{};
-    std::array<std::unique_ptr<Texture>, kTextureCount> textures{};
-    std::array<std::int32_t, kScreenWidth> columnFractions{};
-    std::array<std::int32_t, kScreenWidth> columnOffsets{};
-    std::array<std::int32_t, kScreenHeight> rowFractions{};
-    std::array<RowEnds, kScreenHeight> rowEnds{};
-    std::array<std::uint8_t, kScreenWidth> hitCounts{};
-    std::array<std::array<std::uint16_t, kMaxColumnHits>, kScreenWidth> hitCovers{};
-    std::array<std::array<std::int32_t, kMaxColumnHits>, kScreenWidth> hitHeights{};
-    std::array<std::array<std::uint16_t, kMaxColumnHits>, kScreenWidth> hitDepths{};
-    std::array<std::array<std::uint8_t, kMaxColumnHits>, kScreenWidth> hitTextures{};
-    std::array<std::array<std::uint8_t, kMaxColumnHits>, kScreenWidth> hitColumns{};
+    Display display;
+    SceneView view;
+    PdaScreen pda;
 };
 
 } // namespace failsafe

@@ -1,4 +1,4 @@
-#include "render/renderer.h"
+#include "render/scene_view.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,7 +64,7 @@ void sortNearestFirst(std::array<SortEntry, kMaxActors>& order, std::int32_t cou
 
 } // namespace
 
-void Renderer::drawActors(const Vec2& position, float angle, const Vec2& dir) {
+void SceneView::drawActors(const Vec2& position, float angle, const Vec2& dir) {
     const std::int32_t count = std::min(world->actorCount, kMaxActors);
     if (count <= 1) {
         return;
@@ -95,7 +95,7 @@ void Renderer::drawActors(const Vec2& position, float angle, const Vec2& dir) {
         const Actor& actor = *world->actors[order[k].slot];
         const SpriteProjection p =
             projectActor(actor.position.x - position.x, actor.position.y - position.y, ca, sa);
-        drawSprite(frameBuffer.data(), truncToInt(p.centreColumn), kMonsterRow, p.size, p.size,
+        drawSprite(picture.frameBuffer.data(), truncToInt(p.centreColumn), kMonsterRow, p.size, p.size,
                    toDepthValue(order[k].depth), *textures[textureForActor(actor)]);
     }
 }
@@ -119,9 +119,9 @@ struct SpriteSetup {
 // run into the live coverage list.
 class SpriteColumn {
 public:
-    SpriteColumn(Renderer& owner, std::uint8_t* image, const SpriteSetup& sprite, const Texture& source,
+    SpriteColumn(SceneView& owner, std::uint8_t* image, const SpriteSetup& sprite, const Texture& source,
                  std::int32_t column, std::int32_t texelColumn)
-        : renderer(owner), picture(image), setup(sprite), texture(source), screenColumn(column),
+        : view(owner), picture(image), setup(sprite), texture(source), screenColumn(column),
           textureColumn(texelColumn),
           runs(source.runs.get() + static_cast<std::ptrdiff_t>(texelColumn) * source.height),
           opaqueStart(sprite.startRow) {}
@@ -148,7 +148,7 @@ private:
     // The list ends with the texture's height; a row at or past it is below the texture.
     bool atTerminator() const { return runs[runIndex] >= texture.height; }
 
-    void claim(std::int32_t endRow) { renderer.insertSpan(screenColumn, opaqueStart, endRow, setup.depth); }
+    void claim(std::int32_t endRow) { view.insertSpan(screenColumn, opaqueStart, endRow, setup.depth); }
 
     void flip(std::int32_t row) {
         ++runIndex;
@@ -197,7 +197,7 @@ private:
     std::int32_t drawOpaqueRows(std::int32_t row, std::int32_t spanEnd, std::int64_t& position) const {
         const std::uint8_t* const texels = texture.pixels.get() + textureColumn;
         const std::int64_t pitch = texture.width;
-        const std::uint8_t* const shades = &renderer.shadeTable[setup.shade];
+        const std::uint8_t* const shades = &view.picture.shadeTable[setup.shade];
         const std::int64_t step = setup.texelStep;
         const std::int64_t runEnd = runs[runIndex];
         std::uint8_t* out = picture + row * kScreenWidth + screenColumn;
@@ -260,7 +260,7 @@ private:
         return row;
     }
 
-    Renderer& renderer;
+    SceneView& view;
     std::uint8_t* picture;
     const SpriteSetup& setup;
     const Texture& texture;
@@ -275,8 +275,8 @@ private:
 
 } // namespace
 
-void Renderer::drawSprite(std::uint8_t* dst, std::int32_t x, std::int32_t y, float width, float height,
-                          std::int32_t depth, const Texture& texture) {
+void SceneView::drawSprite(std::uint8_t* dst, std::int32_t x, std::int32_t y, float width, float height,
+                           std::int32_t depth, const Texture& texture) {
     // Edges in 64 bits: a monster almost level with the eye projects to hundreds of
     // millions of pixels, and the loops below are bounded to the screen anyway.
     const std::int64_t left = std::int64_t{x} + truncToInt(-width / 2.0f);
@@ -295,8 +295,7 @@ void Renderer::drawSprite(std::uint8_t* dst, std::int32_t x, std::int32_t y, flo
     }
     setup.height = height;
     setup.depth = static_cast<std::uint16_t>(std::clamp<std::int32_t>(depth, 0, kUnclaimedDepth));
-    setup.shade = static_cast<std::uint8_t>(
-        std::clamp(truncToInt(height * 0.25f + static_cast<float>(y) - 120.0f), 0, kMaxShadeLevel));
+    setup.shade = static_cast<std::uint8_t>(spriteShadeLevel(height, y));
     const auto textureWidth = static_cast<float>(texture.width);
     const auto textureHeight = static_cast<float>(texture.height);
     setup.rowsPerTexel = truncToInt(height / textureHeight * 512.0f);

@@ -1,4 +1,4 @@
-#include "render/renderer.h"
+#include "render/scene_view.h"
 
 #include <algorithm>
 
@@ -82,7 +82,7 @@ void drawTallWallRun(std::uint8_t* out, std::int32_t rows, std::int64_t t, std::
 
 } // namespace
 
-void Renderer::castColumns(const Vec2& position, const Vec2& dir, const Vec2& side) {
+void SceneView::castColumns(const Vec2& position, const Vec2& dir, const Vec2& side) {
     const Vec2 farCentre{position.x + kFarPlaneDistance * dir.x, position.y + kFarPlaneDistance * dir.y};
     for (std::int32_t i = 0; i < kScreenWidth; ++i) {
         const float sideReach = kFarPlaneDistance * (static_cast<float>(i - kCentreColumn) * kColumnSpread);
@@ -116,7 +116,7 @@ void Renderer::castColumns(const Vec2& position, const Vec2& dir, const Vec2& si
     }
 }
 
-void Renderer::drawWalls() {
+void SceneView::drawWalls() {
     for (std::int32_t i = 0; i < kScreenWidth; ++i) {
         for (std::int32_t j = 0; j < hitCounts[i]; ++j) {
             const std::int32_t cover = hitCovers[i][j];
@@ -128,23 +128,22 @@ void Renderer::drawWalls() {
             const std::int32_t closure = fullFace ? kClosedDoor : cover >> 8;
             // Minus one, wrapping: the slice's own rows and anything farther get drawn.
             const auto hideDepth = static_cast<std::uint16_t>(hitDepths[i][j] - 1);
-            drawWallColumn(frameBuffer.data(), i, rows.top, rows.bottom, hideDepth,
+            drawWallColumn(picture.frameBuffer.data(), i, rows.top, rows.bottom, hideDepth,
                            *textures[hitTextures[i][j]], hitColumns[i][j], closure);
         }
     }
 }
 
-void Renderer::drawWallColumn(std::uint8_t* dst, std::int32_t column, std::int32_t top, std::int32_t bottom,
-                              std::uint16_t hideDepth, const Texture& texture, std::int32_t textureColumn,
-                              std::int32_t closure) {
+void SceneView::drawWallColumn(std::uint8_t* dst, std::int32_t column, std::int32_t top, std::int32_t bottom,
+                               std::uint16_t hideDepth, const Texture& texture, std::int32_t textureColumn,
+                               std::int32_t closure) {
     if (column < 0 || column >= kScreenWidth || bottom <= top) {
         return;
     }
     // A closure outside 0..255 would start the texture walk above its first row or
     // run it past its last; every caller passes 255 or a door's 0..254.
     closure = std::clamp(closure, 0, kClosedDoor);
-    const auto shade = static_cast<std::int32_t>(
-        std::clamp<std::int64_t>((kHorizonRow - std::int64_t{top}) / 2, 0, kMaxShadeLevel));
+    const std::int32_t shade = rowShadeLevel(kHorizonRow - std::int64_t{top});
     const std::int32_t u = ((textureColumn % texture.width) + texture.width) % texture.width;
 
     // Texture rows per screen row in 15-bit fixed point. With the closure in range,
@@ -164,7 +163,7 @@ void Renderer::drawWallColumn(std::uint8_t* dst, std::int32_t column, std::int32
     // every face but one thousands of rows tall, the rows take the short loop.
     const std::int64_t lastT = (std::int64_t{last} - 1 - top) * step + offset;
     const bool shortLoop = lastT < (std::int64_t{1} << 31) && (lastT >> 15) <= lastTextureRow;
-    const WallTexels texels{texture.pixels.get() + u, texture.width, &shadeTable[shade]};
+    const WallTexels texels{texture.pixels.get() + u, texture.width, &picture.shadeTable[shade]};
 
     const std::uint8_t* const spans = &columnSpans[column * kScreenHeight];
     const std::uint16_t* const depths = &columnDepths[column * kScreenHeight];

@@ -97,7 +97,7 @@ int recordDemo(failsafe::Platform& platform, const failsafe::DataFolder& data, c
     failsafe::DemoRecorder recorder(platform, out);
     const std::unique_ptr<failsafe::Game> game = failsafe::startGame(recorder, data);
     if (game != nullptr) {
-        failsafe::runMainLoop(*game, recorder);
+        failsafe::runMainLoop(*game);
     }
     recorder.finish(failsafe::gameStateLine(game.get(), recorder.frameCount()));
     std::fclose(out);

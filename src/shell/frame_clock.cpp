@@ -2,18 +2,17 @@
 
 namespace failsafe {
 
-bool FrameClock::start(Platform& platform) {
-    counter = &platform;
-    frequency = platform.counterFrequency();
+bool FrameClock::start(Platform& counter) {
+    frequency = counter.counterFrequency();
     if (frequency <= 0) {
         return false;
     }
-    lastCount = platform.counterValue();
+    lastCount = counter.counterValue();
     return true;
 }
 
-double FrameClock::elapsed() const {
-    return secondsBetween(lastCount, counter->counterValue(), frequency);
+double FrameClock::elapsed(Platform& counter) const {
+    return secondsBetween(lastCount, counter.counterValue(), frequency);
 }
 
 // Both counts become doubles before the subtraction: a frame's step is the same
@@ -22,8 +21,8 @@ double FrameClock::secondsBetween(std::int64_t from, std::int64_t to, std::int64
     return (static_cast<double>(to) - static_cast<double>(from)) / static_cast<double>(frequency);
 }
 
-void FrameClock::mark() {
-    lastCount = counter->counterValue();
+void FrameClock::mark(Platform& counter) {
+    lastCount = counter.counterValue();
 }
 
 } // namespace failsafe

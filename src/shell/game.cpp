@@ -11,6 +11,9 @@ Game::Game() = default;
 // The renderer goes first: it releases the display and shows the cursor, and it
 // points into the world.
 Game::~Game() {
+    if (renderer != nullptr) {
+        renderer->release(*platform);
+    }
     renderer.reset();
     world.reset();
     input.reset();
@@ -50,13 +53,13 @@ bool Game::init(Platform& host, const DataFolder& data) {
     return true;
 }
 
-bool stepGame(Game& game, Platform& platform) {
-    platform.drainEvents();
+bool stepGame(Game& game) {
+    game.host().drainEvents();
     return game.frame();
 }
 
-void runMainLoop(Game& game, Platform& platform) {
-    while (stepGame(game, platform)) {
+void runMainLoop(Game& game) {
+    while (stepGame(game)) {
     }
 }
 

@@ -42,6 +42,8 @@ public:
     bool init(Platform& platform, const DataFolder& data);
     // One turn of the main loop; false when the program is to end.
     bool frame();
+    // The platform the game was started on, which it hands to each part it drives.
+    Platform& host() const { return *platform; }
 
     bool updatePlaying(float dt);
     void updatePdaNavigation(float t);
@@ -81,7 +83,9 @@ private:
     void navigateOpenPage(float t);
     void navigateTabColumn(float t);
     bool keyDown(std::int32_t virtualKey) const { return platform->keyDown(virtualKey); }
+    void showPda(std::int32_t slide, float textAdvance);
 
+    // Kept here alone: the renderer, the input and the clock are handed it.
     Platform* platform = nullptr;
     // Set at the Escape press, so that the entry set-up runs once per opening at any
     // frame rate.
@@ -91,9 +95,9 @@ private:
 // One turn of every loop that drives the game, the desktop's and the browser's
 // alike: what the window system has sent, then one frame. False when the game is
 // to end.
-bool stepGame(Game& game, Platform& platform);
+bool stepGame(Game& game);
 
 // Runs turns back to back until one says the game is to end.
-void runMainLoop(Game& game, Platform& platform);
+void runMainLoop(Game& game);
 
 } // namespace failsafe

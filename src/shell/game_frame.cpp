@@ -38,9 +38,9 @@ bool Game::frame() {
 }
 
 bool Game::advanceFrame() {
-    const float dt = frameTimeOf(clock.elapsed());
+    const float dt = frameTimeOf(clock.elapsed(*platform));
     const float t = dt * kTicksPerSecond;
-    clock.mark();
+    clock.mark(*platform);
 
     if (keyDown(VkF12)) {
         return false;
@@ -66,8 +66,8 @@ void Game::handleEscape() {
     if (mode == GameMode::Playing) {
         // The player does not move in this frame: the view drawn is the one left
         // frozen behind the PDA.
-        renderer->renderFrame(position, angle, firing);
-        renderer->captureScene();
+        renderer->renderFrame(*platform, position, angle, firing);
+        renderer->captureScene(*platform);
         platform->setMouseInUse(false);
         mode = GameMode::PdaOpening;
         fadeLevel = 0.0f;
@@ -88,7 +88,7 @@ void Game::handleEscape() {
 bool Game::updatePdaOpening(float t) {
     fadeLevel += kFadeRate * t;
     if (fadeLevel <= kFadeFull) {
-        renderer->blendToPdaPalette(truncToInt(fadeLevel));
+        renderer->blendToPdaPalette(*platform, truncToInt(fadeLevel));
         return true;
     }
     if (pdaEntryPending) {
@@ -97,7 +97,7 @@ bool Game::updatePdaOpening(float t) {
     if (slidePosition < kPageOpenSlide) {
         slidePosition += slideSpeed(slidePosition) * t;
     }
-    renderer->drawPda(position, pdaView, truncToInt(slidePosition), t);
+    showPda(truncToInt(slidePosition), t);
     if (slidePosition >= kPageOpenSlide) {
         mode = GameMode::PdaShown;
     }
@@ -108,13 +108,13 @@ bool Game::updatePdaShown(float t) {
     updatePdaNavigation(t);
     if (slidePosition >= kPageOpenSlide) {
         const float typing = keyDown(VkSpace) ? kTypingBoost * t : t;
-        const std::int32_t typedBefore = truncToInt(renderer->typeProgress);
-        renderer->drawPda(position, pdaView, kPdaPageOpenSlide, typing);
-        if (truncToInt(renderer->typeProgress) > typedBefore) {
+        const std::int32_t typedBefore = truncToInt(pdaView.typeProgress);
+        showPda(kPdaPageOpenSlide, typing);
+        if (truncToInt(pdaView.typeProgress) > typedBefore) {
             world->events.add(GameEvent::CharacterTyped, position);
         }
     } else {
-        renderer->drawPda(position, pdaView, truncToInt(slidePosition), t);
+        showPda(truncToInt(slidePosition), t);
     }
     return true;
 }
@@ -124,23 +124,29 @@ bool Game::updatePdaClosing(float t) {
         // The last step may leave the slide a little below 0; the screen then shows
         // only the backdrop.
         slidePosition -= slideSpeed(slidePosition) * t;
-        renderer->drawPda(position, pdaView, truncToInt(slidePosition), t);
+        showPda(truncToInt(slidePosition), t);
         return true;
     }
     fadeLevel -= kFadeRate * t;
     if (fadeLevel >= 0.0f) {
-        renderer->blendToPdaPalette(truncToInt(fadeLevel));
+        renderer->blendToPdaPalette(*platform, truncToInt(fadeLevel));
         return true;
     }
     mode = GameMode::Playing;
-    renderer->restorePalette();
+    renderer->restorePalette(*platform);
     platform->setMouseInUse(true);
     // Throws away the mouse motion gathered while the PDA was up, so that it never
     // turns the view.
-    input->poll();
+    input->poll(*platform);
     velocity = Vec2{0.0f, 0.0f};
     angularVelocity = 0.0f;
     return true;
+}
+
+// The typing advances with the PDA's own state before the page is drawn from it.
+void Game::showPda(std::int32_t slide, float textAdvance) {
+    advanceTyping(pdaView, *world, slide, textAdvance);
+    renderer->drawPda(*platform, position, pdaView, slide);
 }
 
 // Runs once per opening, on the first frame past the fade. Keyed to a flag rather
@@ -148,7 +154,7 @@ bool Game::updatePdaClosing(float t) {
 // step stays below 1 and the set-up would keep pulling the slide back to 0.
 void Game::enterPda() {
     pdaEntryPending = false;
-    renderer->enterPdaPalette();
+    renderer->enterPdaPalette(*platform);
     // Puts the player's square in the middle of the map page.
     pdaView.mapScrollX = truncToInt(position.x) - kMapCentreColumn;
     pdaView.mapScrollY = truncToInt(position.y) - kMapCentreRow;

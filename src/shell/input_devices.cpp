@@ -2,19 +2,16 @@
 
 namespace failsafe {
 
-bool InputDevices::init(Platform& platform) {
-    source = &platform;
+bool InputDevices::init(Platform& source) {
     // Read and dropped: the first read empties whatever motion was gathered before
     // the game began.
-    source->readMouse();
+    source.readMouse();
     state = MouseReading{};
     return true;
 }
 
-void InputDevices::poll() {
-    if (source != nullptr) {
-        state = source->readMouse();
-    }
+void InputDevices::poll(Platform& source) {
+    state = source.readMouse();
 }
 
 } // namespace failsafe

@@ -24,9 +24,9 @@ constexpr float kIntegrationRate = 60.0f;
 constexpr float kDeathFadeRate = 3.75f; // brightness per second
 constexpr std::int32_t kSelfDestructStage = 2;
 
-void addDirection(Vec2& sum, float x, float y) {
-    sum.x += x;
-    sum.y += y;
+void addDirection(Vec2& sum, const Vec2& step) {
+    sum.x += step.x;
+    sum.y += step.y;
 }
 
 } // namespace
@@ -41,7 +41,7 @@ bool Game::updatePlaying(float dt) {
     soundCues.listenToCreatures(*world, position, dt);
     world->updateDoors(dt * kTicksPerSecond);
 
-    input->poll();
+    input->poll(*platform);
     const std::int32_t mouseMotion = input->motionX();
     if (health > 0.0f) {
         updateWeapon(dt);
@@ -60,7 +60,7 @@ bool Game::updatePlaying(float dt) {
     angle += angularVelocity * dt * kIntegrationRate;
 
     world->moveWithCollision(position, velocity, kBodySize, 0);
-    renderer->renderFrame(position, angle, firing);
+    renderer->renderFrame(*platform, position, angle, firing);
     return true;
 }
 
@@ -69,8 +69,8 @@ void Game::updateWeapon(float dt) {
         world->events.add(GameEvent::ShotFired, position);
         firing = true;
         fireCooldown = kShotCooldown;
-        const Vec2 end{position.x + kShotLength * std::cos(angle),
-                       position.y - kShotLength * std::sin(angle)};
+        const Vec2 ahead = viewDirection(angle);
+        const Vec2 end{position.x + kShotLength * ahead.x, position.y + kShotLength * ahead.y};
         world->fireShot(position, end, kShotDamage);
     }
     if (fireCooldown < kFiringImageUntil) {
@@ -83,8 +83,9 @@ void Game::updateWeapon(float dt) {
 
 void Game::useSquareAhead() {
     if (keyDown(VkSpace)) {
-        world->useAt(truncToInt(position.x + kUseReach * std::cos(angle)),
-                     truncToInt(position.y - kUseReach * std::sin(angle)));
+        const Vec2 ahead = viewDirection(angle);
+        world->useAt(truncToInt(position.x + kUseReach * ahead.x),
+                     truncToInt(position.y + kUseReach * ahead.y));
     }
     // Throwing the self-destruct switch costs the player his life.
     if (world->radioIndex >= kSelfDestructStage) {
@@ -100,19 +101,20 @@ void Game::steer(float dt, std::int32_t mouseMotion) {
     // in floats, and normalising that residue would give a full-speed step backward,
     // so neither is added.
     if (left && !right) {
-        addDirection(direction, std::cos(angle + kSideStepAngle), -std::sin(angle + kSideStepAngle));
+        addDirection(direction, viewDirection(angle + kSideStepAngle));
     }
     if (right && !left) {
-        addDirection(direction, std::cos(angle - kSideStepAngle), -std::sin(angle - kSideStepAngle));
+        addDirection(direction, viewDirection(angle - kSideStepAngle));
     }
     // Mouse to the right turns to the right, toward smaller angles.
     angularVelocity -= static_cast<float>(mouseMotion) * kTurnPerCount;
+    const Vec2 ahead = viewDirection(angle);
     if (keyDown(VkW)) {
-        addDirection(direction, std::cos(angle), -std::sin(angle));
+        addDirection(direction, ahead);
     }
     if (keyDown(VkS)) {
-        direction.x -= std::cos(angle);
-        direction.y -= -std::sin(angle);
+        direction.x -= ahead.x;
+        direction.y -= ahead.y;
     }
     // Normalised, so that a diagonal is no faster than a straight line.
     normalize2(direction);
@@ -125,7 +127,7 @@ void Game::fadeOutAfterDeath(float dt) {
     if (brightness <= 0.0f) {
         brightness = 0.0f;
     }
-    renderer->setBrightness(brightness);
+    renderer->setBrightness(*platform, brightness);
 }
 
 } // namespace failsafe

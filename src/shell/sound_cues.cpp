@@ -70,8 +70,9 @@ SoundPlacement placeSound(const Vec2& listener, float angle, const Vec2& source)
     if (distance < 1e-4f) {
         return {0.0f, 1.0f};
     }
-    // The view looks along (cos a, -sin a); its right hand is (sin a, cos a).
-    const float side = (dx * std::sin(angle) + dy * std::cos(angle)) / distance;
+    // The view's right hand, a quarter turn clockwise from where it looks: (-y, x).
+    const Vec2 ahead = viewDirection(angle);
+    const float side = (dx * -ahead.y + dy * ahead.x) / distance;
     const float fromCentre = distance < 1.0f ? distance : 1.0f;
     return {side * fromCentre, nearness * nearness};
 }

@@ -15,7 +15,7 @@ std::unique_ptr<Game> startGame(Platform& platform, const DataFolder& data) {
 int runGame(Platform& platform, const DataFolder& data) {
     const std::unique_ptr<Game> game = startGame(platform, data);
     if (game != nullptr) {
-        runMainLoop(*game, platform);
+        runMainLoop(*game);
     }
     return 0;
 }

@@ -31,7 +31,7 @@ WebSession& session() {
 
 void runAnimationFrame() {
     WebSession& current = session();
-    if (failsafe::stepGame(*current.game, current.platform)) {
+    if (failsafe::stepGame(*current.game)) {
         current.platform.presentIfChanged();
         return;
     }

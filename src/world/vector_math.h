@@ -68,6 +68,12 @@ inline float distance2(const Vec2& a, const Vec2& b) {
     return std::sqrt(dx * dx + dy * dy);
 }
 
+// The way a view at angle a looks, (cos a, -sin a): angles grow counter-clockwise
+// on the map, whose y runs down.
+inline Vec2 viewDirection(float angle) {
+    return Vec2{std::cos(angle), -std::sin(angle)};
+}
+
 // Scales v to length 1; the zero vector is left as it is.
 void normalize2(Vec2& v);
 

@@ -152,13 +152,13 @@ TEST(CommittedPalette, ReadsIntoTheGamePaletteWithABrightNoticeColour) {
     std::array<std::uint8_t, kBaseColourCount * 3> base{};
     ASSERT_TRUE(mkdata::readPalette(dataPath("palette.pal"), base));
     Renderer renderer;
-    ASSERT_TRUE(renderer.loadPalette(kCommittedData));
+    ASSERT_TRUE(renderer.display.loadPalette(kCommittedData));
     const std::array<std::uint8_t, 256 * 3> expected = mkdata::gamePalette(base);
     for (std::int32_t i = 0; i < 256 * 3; ++i) {
-        EXPECT_EQ(renderer.paletteRgb[i], expected[i]) << "component " << i;
+        EXPECT_EQ(renderer.display.paletteRgb[i], expected[i]) << "component " << i;
     }
-    EXPECT_GT(renderer.paletteRgb[224 * 3] + renderer.paletteRgb[224 * 3 + 1] +
-                  renderer.paletteRgb[224 * 3 + 2],
+    EXPECT_GT(renderer.display.paletteRgb[224 * 3] + renderer.display.paletteRgb[224 * 3 + 1] +
+                  renderer.display.paletteRgb[224 * 3 + 2],
               600);
 }
 

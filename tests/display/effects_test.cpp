@@ -31,20 +31,19 @@ class Effects : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(platform.openDisplay());
-        renderer->display = &platform;
         for (std::int32_t i = 0; i < kPaletteSize; ++i) {
             setGameColour(i, {i, (i * 7) % 256, 255 - i});
         }
     }
 
     void setGameColour(std::int32_t index, const Rgb& colour) {
-        renderer->paletteRgb[index * 3] = static_cast<std::uint8_t>(colour.red);
-        renderer->paletteRgb[index * 3 + 1] = static_cast<std::uint8_t>(colour.green);
-        renderer->paletteRgb[index * 3 + 2] = static_cast<std::uint8_t>(colour.blue);
+        renderer->display.paletteRgb[index * 3] = static_cast<std::uint8_t>(colour.red);
+        renderer->display.paletteRgb[index * 3 + 1] = static_cast<std::uint8_t>(colour.green);
+        renderer->display.paletteRgb[index * 3 + 2] = static_cast<std::uint8_t>(colour.blue);
     }
     Rgb gameColour(std::int32_t index) const {
-        return Rgb{renderer->paletteRgb[index * 3], renderer->paletteRgb[index * 3 + 1],
-                   renderer->paletteRgb[index * 3 + 2]};
+        return Rgb{renderer->display.paletteRgb[index * 3], renderer->display.paletteRgb[index * 3 + 1],
+                   renderer->display.paletteRgb[index * 3 + 2]};
     }
     Rgb shown(std::int32_t index) const { return rgbOf(platform.display().palette()[index]); }
 
@@ -57,16 +56,16 @@ protected:
 
     // Puts one image on the visible side of the chain and another behind it.
     void showImages(std::uint8_t front, std::uint8_t back) {
-        renderer->frameBuffer.fill(front);
-        renderer->present();
-        renderer->flip();
-        renderer->frameBuffer.fill(back);
-        renderer->present();
+        renderer->display.frameBuffer.fill(front);
+        renderer->display.present(platform);
+        renderer->display.flip(platform);
+        renderer->display.frameBuffer.fill(back);
+        renderer->display.present(platform);
     }
 
     void fillScenePattern() {
         for (std::int32_t p = 0; p < kScreenPixels; ++p) {
-            renderer->frameBuffer[p] = static_cast<std::uint8_t>((p * 31) % 256);
+            renderer->display.frameBuffer[p] = static_cast<std::uint8_t>((p * 31) % 256);
         }
     }
 
@@ -77,9 +76,9 @@ protected:
 TEST_F(Effects, CaptureKeepsTheSceneAndShowsItOnBothSidesOfTheChain) {
     showImages(1, 2);
     fillScenePattern();
-    const std::array<std::uint8_t, kScreenPixels> scene = renderer->frameBuffer;
-    renderer->captureScene();
-    EXPECT_EQ(renderer->sceneCopy, scene);
+    const std::array<std::uint8_t, kScreenPixels> scene = renderer->display.frameBuffer;
+    renderer->captureScene(platform);
+    EXPECT_EQ(renderer->display.sceneCopy, scene);
     EXPECT_TRUE(frontHolds(scene));
     EXPECT_TRUE(backHolds(scene));
 }
@@ -98,34 +97,34 @@ TEST_F(Effects, BlendMovesTheGamePaletteTowardTintedGrey) {
         {255, 12, {0, 49, 0}},  {128, 11, {181, 206, 181}},
     };
     for (const Case& c : cases) {
-        renderer->blendToPdaPalette(c.level);
+        renderer->blendToPdaPalette(platform, c.level);
         EXPECT_EQ(shown(c.entry), c.expected) << "level " << c.level << " entry " << c.entry;
     }
 }
 
 TEST_F(Effects, BlendShowsTheCapturedSceneWhateverTheFrameBufferHeld) {
     fillScenePattern();
-    renderer->captureScene();
-    const std::array<std::uint8_t, kScreenPixels> scene = renderer->sceneCopy;
-    renderer->frameBuffer.fill(77);
-    renderer->blendToPdaPalette(100);
-    EXPECT_EQ(renderer->frameBuffer, scene);
+    renderer->captureScene(platform);
+    const std::array<std::uint8_t, kScreenPixels> scene = renderer->display.sceneCopy;
+    renderer->display.frameBuffer.fill(77);
+    renderer->blendToPdaPalette(platform, 100);
+    EXPECT_EQ(renderer->display.frameBuffer, scene);
     EXPECT_TRUE(frontHolds(scene));
 }
 
 TEST_F(Effects, PdaPaletteListsGreyLevelsInFirstSeenOrder) {
     // Grey levels (r + g + b) / 7: 10, 3, 10, 0, 3, 109 for entries 0 to 5; the rest 0.
-    std::fill(renderer->paletteRgb.begin(), renderer->paletteRgb.end(), 0);
+    std::fill(renderer->display.paletteRgb.begin(), renderer->display.paletteRgb.end(), 0);
     setGameColour(0, {70, 0, 6});
     setGameColour(1, {7, 7, 7});
     setGameColour(2, {0, 76, 0});
     setGameColour(4, {20, 0, 7});
     setGameColour(5, {255, 255, 255});
     for (std::int32_t p = 0; p < kScreenPixels; ++p) {
-        renderer->frameBuffer[p] = static_cast<std::uint8_t>(p % 7);
+        renderer->display.frameBuffer[p] = static_cast<std::uint8_t>(p % 7);
     }
-    renderer->captureScene();
-    renderer->enterPdaPalette();
+    renderer->captureScene(platform);
+    renderer->enterPdaPalette(platform);
 
     const std::vector<Rgb> greys = {{10, 60, 10}, {3, 53, 3}, {0, 50, 0}, {109, 159, 109}};
     for (std::int32_t k = 0; k < 4; ++k) {
@@ -145,35 +144,35 @@ TEST_F(Effects, PdaPaletteListsGreyLevelsInFirstSeenOrder) {
     // Scene indices 0 to 6 have the levels 10, 3, 10, 0, 3, 109, 0.
     const std::array<std::uint8_t, 7> expectedIndex = {0, 1, 0, 2, 1, 3, 2};
     for (std::int32_t p = 0; p < 7; ++p) {
-        EXPECT_EQ(renderer->pdaBackdrop[p], expectedIndex[p]) << p;
+        EXPECT_EQ(renderer->display.pdaBackdrop[p], expectedIndex[p]) << p;
     }
-    EXPECT_EQ(renderer->pdaBackdrop[kScreenPixels - 1], expectedIndex[(kScreenPixels - 1) % 7]);
-    EXPECT_EQ(renderer->frameBuffer, renderer->pdaBackdrop);
-    EXPECT_TRUE(frontHolds(renderer->pdaBackdrop));
+    EXPECT_EQ(renderer->display.pdaBackdrop[kScreenPixels - 1], expectedIndex[(kScreenPixels - 1) % 7]);
+    EXPECT_EQ(renderer->display.frameBuffer, renderer->display.pdaBackdrop);
+    EXPECT_TRUE(frontHolds(renderer->display.pdaBackdrop));
 }
 
 TEST_F(Effects, GamePaletteWithBlackBandMapsBlackToDarkGreen) {
-    std::fill(renderer->paletteRgb.begin(), renderer->paletteRgb.begin() + 32 * 3, 0);
-    renderer->frameBuffer.fill(0);
-    renderer->captureScene();
-    renderer->enterPdaPalette();
+    std::fill(renderer->display.paletteRgb.begin(), renderer->display.paletteRgb.begin() + 32 * 3, 0);
+    renderer->display.frameBuffer.fill(0);
+    renderer->captureScene(platform);
+    renderer->enterPdaPalette(platform);
     EXPECT_EQ(shown(0), (Rgb{0, 50, 0}));
-    EXPECT_EQ(renderer->pdaBackdrop[123], 0);
+    EXPECT_EQ(renderer->display.pdaBackdrop[123], 0);
 }
 
 TEST_F(Effects, OneGreyLevelLeavesTheRestOfThePdaGreysBlack) {
     for (std::int32_t i = 0; i < kPaletteSize; ++i) {
         setGameColour(i, {i % 3 == 0 ? 21 : 0, i % 3 == 1 ? 21 : 0, i % 3 == 2 ? 21 : 0}); // all level 3
     }
-    renderer->frameBuffer.fill(200);
-    renderer->captureScene();
-    renderer->enterPdaPalette();
+    renderer->display.frameBuffer.fill(200);
+    renderer->captureScene(platform);
+    renderer->enterPdaPalette(platform);
     EXPECT_EQ(shown(0), (Rgb{3, 53, 3}));
     EXPECT_EQ(shown(100), (Rgb{2, 35, 2}));
     for (std::int32_t k : {1, 50, 99, 101, 150, 199}) {
         EXPECT_EQ(shown(k), (Rgb{0, 0, 0})) << k;
     }
-    EXPECT_EQ(renderer->pdaBackdrop[0], 0);
+    EXPECT_EQ(renderer->display.pdaBackdrop[0], 0);
 }
 
 TEST_F(Effects, GreyLevelsPastTheHundredthGiveWayToTheDimmedCopy) {
@@ -182,19 +181,19 @@ TEST_F(Effects, GreyLevelsPastTheHundredthGiveWayToTheDimmedCopy) {
         const std::int32_t sum = std::min(i, 109) * 7;
         setGameColour(i, {std::min(sum, 255), std::clamp(sum - 255, 0, 255), std::clamp(sum - 510, 0, 255)});
     }
-    renderer->frameBuffer.fill(105);
-    renderer->captureScene();
-    renderer->enterPdaPalette();
+    renderer->display.frameBuffer.fill(105);
+    renderer->captureScene(platform);
+    renderer->enterPdaPalette(platform);
     EXPECT_EQ(shown(99), (Rgb{99, 149, 99}));
     EXPECT_EQ(shown(105), (Rgb{3, 36, 3})); // entry 5 at two thirds, not level 105
-    EXPECT_EQ(renderer->pdaBackdrop[0], 105);
+    EXPECT_EQ(renderer->display.pdaBackdrop[0], 105);
 }
 
 TEST_F(Effects, RestoreFlipsWithoutPresentingThenSetsTheGamePalette) {
-    renderer->enterPdaPalette();
+    renderer->enterPdaPalette(platform);
     showImages(1, 2);
-    renderer->frameBuffer.fill(3);
-    renderer->restorePalette();
+    renderer->display.frameBuffer.fill(3);
+    renderer->restorePalette(platform);
     EXPECT_EQ(platform.display().frontPixels()[0], 2);
     EXPECT_EQ(platform.display().backPixels()[0], 1);
     for (std::int32_t i = 0; i < kPaletteSize; ++i) {
@@ -204,16 +203,16 @@ TEST_F(Effects, RestoreFlipsWithoutPresentingThenSetsTheGamePalette) {
 
 TEST_F(Effects, ClosingFadeThenRestoreShowsTheSceneInGameColours) {
     fillScenePattern();
-    renderer->captureScene();
-    const std::array<std::uint8_t, kScreenPixels> scene = renderer->sceneCopy;
-    renderer->enterPdaPalette();
-    renderer->frameBuffer.fill(9); // a PDA picture
-    renderer->present();
-    renderer->flip();
+    renderer->captureScene(platform);
+    const std::array<std::uint8_t, kScreenPixels> scene = renderer->display.sceneCopy;
+    renderer->enterPdaPalette(platform);
+    renderer->display.frameBuffer.fill(9); // a PDA picture
+    renderer->display.present(platform);
+    renderer->display.flip(platform);
     for (std::int32_t level = 255; level >= 0; level -= 25) {
-        renderer->blendToPdaPalette(level);
+        renderer->blendToPdaPalette(platform, level);
     }
-    renderer->restorePalette();
+    renderer->restorePalette(platform);
     EXPECT_TRUE(frontHolds(scene));
     EXPECT_EQ(shown(17), gameColour(17));
 }
@@ -231,15 +230,15 @@ TEST_F(Effects, BrightnessScalesGreenAndBlueButNeverRed) {
         {0.0f, 20, {200, 0, 0}},    {0.0f, 21, {255, 0, 0}},     {0.999f, 21, {255, 254, 254}},
     };
     for (const Case& c : cases) {
-        renderer->setBrightness(c.factor);
+        renderer->setBrightness(platform, c.factor);
         EXPECT_EQ(shown(c.entry), c.expected) << "factor " << c.factor;
     }
 }
 
 TEST_F(Effects, BrightnessChangesOnlyThePalette) {
     showImages(4, 5);
-    renderer->frameBuffer.fill(6);
-    renderer->setBrightness(0.25f);
+    renderer->display.frameBuffer.fill(6);
+    renderer->setBrightness(platform, 0.25f);
     EXPECT_EQ(platform.display().frontPixels()[100], 4);
     EXPECT_EQ(platform.display().backPixels()[100], 5);
 }

@@ -35,8 +35,8 @@ struct Rgb {
 };
 
 Rgb entry(const Renderer& renderer, int index) {
-    return Rgb{renderer.paletteRgb[index * 3], renderer.paletteRgb[index * 3 + 1],
-               renderer.paletteRgb[index * 3 + 2]};
+    return Rgb{renderer.display.paletteRgb[index * 3], renderer.display.paletteRgb[index * 3 + 1],
+               renderer.display.paletteRgb[index * 3 + 2]};
 }
 
 // The entry nearest to level k of colour c, searched the plain way over all 256, the
@@ -63,7 +63,7 @@ class PaletteFile : public testing::Test {
 protected:
     Rgb load(const std::string& text, int index) {
         test::writeTextFile(dir.file("palette.pal"), text);
-        EXPECT_TRUE(renderer->loadPalette(dir.data(), "palette.pal"));
+        EXPECT_TRUE(renderer->display.loadPalette(dir.data(), "palette.pal"));
         return entry(*renderer, index);
     }
 
@@ -124,7 +124,7 @@ TEST_F(PaletteFile, ReadsNumbersTheWayFormattedInputDoes) {
 
 TEST_F(PaletteFile, MissingFileFailsNamingIt) {
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(renderer->loadPalette(dir.data(), "absent.pal"));
+    EXPECT_FALSE(renderer->display.loadPalette(dir.data(), "absent.pal"));
     const std::string message = testing::internal::GetCapturedStderr();
     EXPECT_NE(message.find("cannot open " + dir.file("absent.pal")), std::string::npos) << message;
 }
@@ -136,14 +136,14 @@ TEST_F(PaletteFile, ShadeTablePicksTheNearestLowestEntry) {
                        std::to_string((j * 40) % 256));
     }
     load(paletteText("P", "0 0 0", base), 0);
-    renderer->buildShadeTable();
+    renderer->display.buildShadeTable();
     for (int c = 0; c < 256; ++c) {
-        ASSERT_EQ(renderer->shadeTable[c * 64], 0) << c; // black targets always find entry 0
+        ASSERT_EQ(renderer->display.shadeTable[c * 64], 0) << c; // black targets always find entry 0
     }
     // Level k of a colour targets k/64 of it; check a sample against a plain search.
     for (const int c : {224, 230, 255, 100, 40}) {
         for (const int level : {1, 17, 32, 63}) {
-            EXPECT_EQ(renderer->shadeTable[c * 64 + level], plainNearest(*renderer, c, level))
+            EXPECT_EQ(renderer->display.shadeTable[c * 64 + level], plainNearest(*renderer, c, level))
                 << c << " level " << level;
         }
     }
@@ -159,10 +159,10 @@ TEST_F(PaletteFile, ShadeTableOfAPaletteWithRepeatsMatchesAPlainSearchEverywhere
                        std::to_string(k * k * 3));
     }
     load(paletteText("P", "0 0 0", base), 0);
-    renderer->buildShadeTable();
+    renderer->display.buildShadeTable();
     for (int c = 0; c < 256; ++c) {
         for (int level = 0; level < 64; ++level) {
-            ASSERT_EQ(renderer->shadeTable[c * 64 + level], plainNearest(*renderer, c, level))
+            ASSERT_EQ(renderer->display.shadeTable[c * 64 + level], plainNearest(*renderer, c, level))
                 << c << " level " << level;
         }
     }
@@ -178,7 +178,7 @@ protected:
 TEST_F(DisplayStartup, OpensTheDisplayHidesTheCursorAndSetsTheGamePalette) {
     HeadlessPlatform platform;
     auto renderer = std::make_unique<Renderer>();
-    ASSERT_TRUE(renderer->initDisplay(platform, dir.data("data")));
+    ASSERT_TRUE(renderer->display.initDisplay(platform, dir.data("data")));
     EXPECT_TRUE(platform.isDisplayOpen());
     EXPECT_FALSE(platform.isCursorVisible());
     for (int i = 0; i < 256; ++i) {
@@ -188,11 +188,11 @@ TEST_F(DisplayStartup, OpensTheDisplayHidesTheCursorAndSetsTheGamePalette) {
         ASSERT_EQ(shown.green, expected.green) << i;
         ASSERT_EQ(shown.blue, expected.blue) << i;
     }
-    renderer->releaseDisplay();
+    renderer->display.releaseDisplay(platform);
     EXPECT_FALSE(platform.isDisplayOpen());
     EXPECT_TRUE(platform.isCursorVisible());
     platform.showCursor(false);
-    renderer->releaseDisplay(); // a second release does nothing, not even the cursor
+    renderer->display.releaseDisplay(platform); // a second release does nothing, not even the cursor
     EXPECT_FALSE(platform.isCursorVisible());
 }
 
@@ -200,15 +200,15 @@ TEST_F(DisplayStartup, PresentFillsTheHiddenBufferRowByRowAtItsPitch) {
     constexpr int kPitch = 384;
     HeadlessPlatform platform(kPitch);
     auto renderer = std::make_unique<Renderer>();
-    ASSERT_TRUE(renderer->initDisplay(platform, dir.data("data")));
+    ASSERT_TRUE(renderer->display.initDisplay(platform, dir.data("data")));
     LockedSurface back = platform.lockBackBuffer();
     for (int i = 0; i < kPitch * kScreenHeight; ++i) {
         back.pixels[i] = 0xEE;
     }
     for (int i = 0; i < kScreenPixels; ++i) {
-        renderer->frameBuffer[i] = static_cast<std::uint8_t>(i % 251);
+        renderer->display.frameBuffer[i] = static_cast<std::uint8_t>(i % 251);
     }
-    renderer->present();
+    renderer->display.present(platform);
     const std::uint8_t* hidden = platform.display().backPixels();
     for (int y = 0; y < kScreenHeight; ++y) {
         for (int x = 0; x < kPitch; ++x) {
@@ -217,7 +217,7 @@ TEST_F(DisplayStartup, PresentFillsTheHiddenBufferRowByRowAtItsPitch) {
             ASSERT_EQ(hidden[y * kPitch + x], expected) << x << "," << y;
         }
     }
-    renderer->flip();
+    renderer->display.flip(platform);
     EXPECT_EQ(platform.display().frontPixels()[kPitch + 1], (320 + 1) % 251);
 }
 
@@ -226,7 +226,7 @@ TEST_F(DisplayStartup, MissingPaletteFailsAndReleasesTheDisplay) {
     HeadlessPlatform platform;
     auto renderer = std::make_unique<Renderer>();
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(renderer->initDisplay(platform, dir.data("data")));
+    EXPECT_FALSE(renderer->display.initDisplay(platform, dir.data("data")));
     const std::string message = testing::internal::GetCapturedStderr();
     EXPECT_NE(message.find("palette.pal"), std::string::npos) << message;
     EXPECT_FALSE(platform.isDisplayOpen());

@@ -35,11 +35,12 @@ protected:
 };
 
 TEST_F(Drawing, CopyAddsTheOffsetWrappingAt256) {
-    renderer->pdaBackdrop[0] = 0;
-    renderer->pdaBackdrop[1] = 155;
-    renderer->pdaBackdrop[2] = 156;
-    renderer->pdaBackdrop[3] = 255;
-    renderer->copyRect(renderer->frameBuffer.data(), 0, 0, 4, 1, renderer->pdaBackdrop.data(), 100);
+    renderer->display.pdaBackdrop[0] = 0;
+    renderer->display.pdaBackdrop[1] = 155;
+    renderer->display.pdaBackdrop[2] = 156;
+    renderer->display.pdaBackdrop[3] = 255;
+    renderer->pda.copyRect(renderer->display.frameBuffer.data(), 0, 0, 4, 1,
+                           renderer->display.pdaBackdrop.data(), 100);
     EXPECT_EQ(pixel(0, 0), 100);
     EXPECT_EQ(pixel(1, 0), 255);
     EXPECT_EQ(pixel(2, 0), 0);
@@ -48,7 +49,8 @@ TEST_F(Drawing, CopyAddsTheOffsetWrappingAt256) {
 }
 
 TEST_F(Drawing, CopyReadsTheSamePlaceItWrites) {
-    renderer->copyRect(renderer->frameBuffer.data(), 30, 40, 35, 42, renderer->pdaBackdrop.data(), 0);
+    renderer->pda.copyRect(renderer->display.frameBuffer.data(), 30, 40, 35, 42,
+                           renderer->display.pdaBackdrop.data(), 0);
     for (std::int32_t y = 40; y < 42; ++y) {
         for (std::int32_t x = 30; x < 35; ++x) {
             EXPECT_TRUE(isUndimmed(x, y)) << x << "," << y;
@@ -78,15 +80,16 @@ TEST_F(Drawing, RectanglesAreCutToTheFrame) {
         {{-1000000, -1000000, 1000000, 1000000}, {{0, 0, 320, 240}}},
     };
     for (const Case& c : cases) {
-        renderer->frameBuffer.fill(kUntouched);
-        renderer->fillRect(renderer->frameBuffer.data(), c.rect.x0, c.rect.y0, c.rect.x1, c.rect.y1, 7);
+        renderer->display.frameBuffer.fill(kUntouched);
+        renderer->pda.fillRect(renderer->display.frameBuffer.data(), c.rect.x0, c.rect.y0, c.rect.x1,
+                               c.rect.y1, 7);
         expectOnly(7, c.drawn, "fill " + std::to_string(c.rect.x0) + "," + std::to_string(c.rect.y0));
 
         // A copy with an offset that maps every backdrop index to 7 must cut the same way.
-        renderer->pdaBackdrop.fill(3);
-        renderer->frameBuffer.fill(kUntouched);
-        renderer->copyRect(renderer->frameBuffer.data(), c.rect.x0, c.rect.y0, c.rect.x1, c.rect.y1,
-                           renderer->pdaBackdrop.data(), 4);
+        renderer->display.pdaBackdrop.fill(3);
+        renderer->display.frameBuffer.fill(kUntouched);
+        renderer->pda.copyRect(renderer->display.frameBuffer.data(), c.rect.x0, c.rect.y0, c.rect.x1,
+                               c.rect.y1, renderer->display.pdaBackdrop.data(), 4);
         expectOnly(7, c.drawn, "copy " + std::to_string(c.rect.x0) + "," + std::to_string(c.rect.y0));
     }
 }
@@ -104,8 +107,8 @@ TEST_F(Drawing, PanelBordersAreTwoPixelsWhateverThePanelWidth) {
         {4, "..BBBB....", "..BBBB...."}, {5, "..BBdBB...", "..BBBBB..."},
     };
     for (const Case& c : cases) {
-        renderer->frameBuffer.fill(kUntouched);
-        renderer->drawPanel(100, 10, 100 + c.width, 30);
+        renderer->display.frameBuffer.fill(kUntouched);
+        renderer->pda.drawPanel(100, 10, 100 + c.width, 30);
         std::string row20;
         std::string row10;
         for (std::int32_t x = 98; x < 108; ++x) {
@@ -124,7 +127,7 @@ TEST_F(Drawing, PanelBordersAreTwoPixelsWhateverThePanelWidth) {
 }
 
 TEST_F(Drawing, PanelIsFramedAroundTheDimmedBackdrop) {
-    renderer->drawPanel(40, 50, 60, 70);
+    renderer->pda.drawPanel(40, 50, 60, 70);
     for (std::int32_t y = 48; y < 72; ++y) {
         for (std::int32_t x = 38; x < 62; ++x) {
             const bool inPanel = x >= 40 && x < 60 && y >= 50 && y < 70;
@@ -172,37 +175,38 @@ TEST_F(Drawing, TextIsCutToTheFramePixelByPixel) {
         {312, 232, "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", {{312, 232, 320, 240}}},
     };
     for (const Case& c : cases) {
-        renderer->frameBuffer.fill(kUntouched);
-        renderer->drawText(c.x, c.y, c.text, 9);
+        renderer->display.frameBuffer.fill(kUntouched);
+        renderer->pda.drawText(c.x, c.y, c.text, 9);
         expectOnly(9, c.drawn, "text at " + std::to_string(c.x) + "," + std::to_string(c.y));
     }
 }
 
 TEST_F(Drawing, TextFarOutsideTheFrameTouchesNothingAround) {
     useSolidFont(*renderer, true);
-    renderer->columnHits[kMaxColumnHits - 1].cellIndex = 1234;
+    renderer->view.columnHits[kMaxColumnHits - 1].cellIndex = 1234;
     const std::vector<std::pair<std::int32_t, std::int32_t>> places = {
         {-32, 0},         {320, 0},        {0, -8},         {0, 240},
         {-2000000000, 5}, {2000000000, 5}, {5, 2147483640}, {5, -2147483647},
     };
     for (const auto& [x, y] : places) {
-        renderer->drawText(x, y, "WXYZ", 9);
+        renderer->pda.drawText(x, y, "WXYZ", 9);
     }
-    EXPECT_EQ(std::count(renderer->frameBuffer.begin(), renderer->frameBuffer.end(), kUntouched),
-              kScreenPixels);
-    EXPECT_EQ(renderer->columnHits[kMaxColumnHits - 1].cellIndex, 1234);
-    for (const auto& texture : renderer->textures) {
+    EXPECT_EQ(
+        std::count(renderer->display.frameBuffer.begin(), renderer->display.frameBuffer.end(), kUntouched),
+        kScreenPixels);
+    EXPECT_EQ(renderer->view.columnHits[kMaxColumnHits - 1].cellIndex, 1234);
+    for (const auto& texture : renderer->view.textures) {
         EXPECT_EQ(texture, nullptr);
     }
 }
 
 TEST_F(Drawing, TextKeepsWhatLiesUnderItsBackground) {
     useCodedFont(*renderer);
-    renderer->drawText(0, 0, "!", 9); // glyph 1 inks only column 1 of its top row
+    renderer->pda.drawText(0, 0, "!", 9); // glyph 1 inks only column 1 of its top row
     EXPECT_EQ(pixel(0, 0), kUntouched);
     EXPECT_EQ(pixel(1, 0), 9);
     EXPECT_EQ(pixel(1, 1), kUntouched);
-    EXPECT_EQ(std::count(renderer->frameBuffer.begin(), renderer->frameBuffer.end(), 9), 1);
+    EXPECT_EQ(std::count(renderer->display.frameBuffer.begin(), renderer->display.frameBuffer.end(), 9), 1);
 }
 
 } // namespace

@@ -15,20 +15,20 @@ inline constexpr std::uint8_t kUntouched = 250; // never drawn by the PDA
 
 // Fonts that make what was drawn readable from the pixels.
 inline void useSolidFont(Renderer& renderer, bool inkedSpace) {
-    renderer.fontGlyphs.fill(255);
+    renderer.pda.fontGlyphs.fill(255);
     if (!inkedSpace) {
-        std::fill(renderer.fontGlyphs.begin(), renderer.fontGlyphs.begin() + 64, 0);
+        std::fill(renderer.pda.fontGlyphs.begin(), renderer.pda.fontGlyphs.begin() + 64, 0);
     }
 }
 
 // Glyph g inks the columns of its top row that spell g + 1 in binary, so every
 // character, the blank included, reads back from its cell.
 inline void useCodedFont(Renderer& renderer) {
-    renderer.fontGlyphs.fill(0);
+    renderer.pda.fontGlyphs.fill(0);
     for (std::int32_t glyph = 0; glyph < 96; ++glyph) {
         for (std::int32_t bit = 0; bit < 7; ++bit) {
             if (((glyph + 1) >> bit) & 1) {
-                renderer.fontGlyphs[glyph * 64 + bit] = 255;
+                renderer.pda.fontGlyphs[glyph * 64 + bit] = 255;
             }
         }
     }
@@ -40,19 +40,19 @@ class PdaFixture : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(platform.openDisplay());
-        renderer->display = &platform;
-        renderer->world = world.get();
+        renderer->view.world = world.get();
+        renderer->pda.world = world.get();
         for (std::int32_t p = 0; p < kScreenPixels; ++p) {
-            renderer->pdaBackdrop[p] = static_cast<std::uint8_t>(p % 97);
+            renderer->display.pdaBackdrop[p] = static_cast<std::uint8_t>(p % 97);
         }
-        renderer->frameBuffer.fill(kUntouched);
+        renderer->display.frameBuffer.fill(kUntouched);
     }
 
     std::uint8_t pixel(std::int32_t x, std::int32_t y) const {
-        return renderer->frameBuffer[y * kScreenWidth + x];
+        return renderer->display.frameBuffer[y * kScreenWidth + x];
     }
     std::uint8_t backdrop(std::int32_t x, std::int32_t y) const {
-        return renderer->pdaBackdrop[y * kScreenWidth + x];
+        return renderer->display.pdaBackdrop[y * kScreenWidth + x];
     }
     bool isUndimmed(std::int32_t x, std::int32_t y) const { return pixel(x, y) == backdrop(x, y); }
     bool isDimmed(std::int32_t x, std::int32_t y) const { return pixel(x, y) == backdrop(x, y) + 100; }

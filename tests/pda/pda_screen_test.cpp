@@ -12,7 +12,8 @@ class PdaScreen : public PdaFixture {
 protected:
     void draw(std::int32_t slide, std::int32_t tab = 0, float advance = 0.0f) {
         view.selectedTab = tab;
-        renderer->drawPda(player, view, slide, advance);
+        advanceTyping(view, *world, slide, advance);
+        renderer->drawPda(platform, player, view, slide);
     }
 
     // Counts the pixels of a rectangle that do not pass the check.
@@ -69,7 +70,7 @@ protected:
 TEST_F(PdaScreen, ClosedShowsOnlyTheBackdrop) {
     useSolidFont(*renderer, true);
     for (std::int32_t slide : {0, -7}) {
-        renderer->frameBuffer.fill(kUntouched);
+        renderer->display.frameBuffer.fill(kUntouched);
         draw(slide, 3);
         EXPECT_EQ(notUndimmed(0, 0, 320, 240), 0) << slide;
     }
@@ -109,7 +110,7 @@ TEST_F(PdaScreen, TabsSlidingInAreCutAndUnlabelled) {
 
 TEST_F(PdaScreen, FirstStepPastTheTabsOpensAOnePixelStripAndTheJoin) {
     for (std::int32_t tab : {0, 2}) {
-        renderer->frameBuffer.fill(kUntouched);
+        renderer->display.frameBuffer.fill(kUntouched);
         draw(297, tab);
         const std::int32_t top = 28 * tab + 10;
         EXPECT_EQ(notUndimmed(0, top, 210, top + 18), 0) << tab;
@@ -135,7 +136,7 @@ TEST_F(PdaScreen, StripGrowsLeftThenThePageGrowsBothWays) {
         {1000, 0, 10, 10, 230}, {1000, 4, 10, 50, 230}, {720, 4, 10, 50, 230},
     };
     for (const Case& c : cases) {
-        renderer->frameBuffer.fill(kUntouched);
+        renderer->display.frameBuffer.fill(kUntouched);
         draw(c.slide, c.tab);
         const std::string label = "slide " + std::to_string(c.slide) + " tab " + std::to_string(c.tab);
         EXPECT_EQ(notUndimmed(0, 0, c.left, 240), 0) << label;
@@ -160,7 +161,9 @@ TEST_F(PdaScreen, OpenPageKeepsTheRightBorderOffTheSelectedTab) {
 
 TEST_F(PdaScreen, PictureIsPresentedAndShown) {
     draw(500, 1);
-    EXPECT_EQ(std::memcmp(platform.display().frontPixels(), renderer->frameBuffer.data(), kScreenPixels), 0);
+    EXPECT_EQ(
+        std::memcmp(platform.display().frontPixels(), renderer->display.frameBuffer.data(), kScreenPixels),
+        0);
 }
 
 TEST_F(PdaScreen, MapSquaresSitInSixPixelCells) {
@@ -214,8 +217,9 @@ TEST_F(PdaScreen, WallsAreOutlinedWhereTheyFaceSeenOpenGround) {
     };
     for (const Case& c : cases) {
         world = std::make_unique<World>();
-        renderer->world = world.get();
-        renderer->frameBuffer.fill(kUntouched);
+        renderer->view.world = world.get();
+        renderer->pda.world = world.get();
+        renderer->display.frameBuffer.fill(kUntouched);
         see(5, 5, CellKind::Wall);
         for (std::int32_t s = 0; s < 4; ++s) {
             Cell& cell = world->cells[cellIndex(5 + sides[s].dx, 5 + sides[s].dy)];
@@ -264,7 +268,7 @@ TEST_F(PdaScreen, PlayerDotOnlyStrictlyInsideTheMap) {
         {{20.0f, 56.0f}, false, 0, 0},  {{9.9f, 30.0f}, false, 0, 0},
     };
     for (const Case& c : cases) {
-        renderer->frameBuffer.fill(kUntouched);
+        renderer->display.frameBuffer.fill(kUntouched);
         player = c.position;
         draw(1000, 0);
         const std::int32_t dots = kScreenPixels - notColour(0, 0, 320, 240, Highlight); // no font: no labels
@@ -330,35 +334,35 @@ TEST_F(PdaScreen, TypingAdvancesUpToTheTextLength) {
     useCodedFont(*renderer);
     setText(world->objectiveTexts[0], "Press F12 to quit. ");
     draw(1000, 1, 1.9f);
-    EXPECT_FLOAT_EQ(renderer->typeProgress, 1.9f);
+    EXPECT_FLOAT_EQ(view.typeProgress, 1.9f);
     EXPECT_EQ(pageLines(), std::vector<std::string>{"P"});
     draw(1000, 1, 10.0f);
-    EXPECT_FLOAT_EQ(renderer->typeProgress, 11.9f);
+    EXPECT_FLOAT_EQ(view.typeProgress, 11.9f);
     draw(1000, 1, 10.0f);
-    EXPECT_FLOAT_EQ(renderer->typeProgress, 19.0f);
+    EXPECT_FLOAT_EQ(view.typeProgress, 19.0f);
     EXPECT_EQ(pageLines(), std::vector<std::string>{"Press F12 to quit. "});
 }
 
 TEST_F(PdaScreen, RadioTypesAtAQuarterOfTheAdvance) {
     world->radioPending = 1;
     draw(1000, 2, 3.0f);
-    EXPECT_FLOAT_EQ(renderer->typeProgress, 0.75f);
+    EXPECT_FLOAT_EQ(view.typeProgress, 0.75f);
 }
 
 TEST_F(PdaScreen, TypingRestartsWheneverThePageIsNotFullyOpen) {
     draw(1000, 1, 5.0f);
     draw(719, 1, 5.0f);
-    EXPECT_FLOAT_EQ(renderer->typeProgress, 0.0f);
+    EXPECT_FLOAT_EQ(view.typeProgress, 0.0f);
 }
 
 TEST_F(PdaScreen, PagesWithoutTextKeepTheTypingWhereItIs) {
     useCodedFont(*renderer);
     world->radioPending = 0;
     for (std::int32_t tab : {0, 2, 3, 4}) {
-        renderer->typeProgress = 5.0f;
-        renderer->frameBuffer.fill(kUntouched);
+        view.typeProgress = 5.0f;
+        renderer->display.frameBuffer.fill(kUntouched);
         draw(1000, tab, 3.0f);
-        EXPECT_FLOAT_EQ(renderer->typeProgress, 5.0f) << tab;
+        EXPECT_FLOAT_EQ(view.typeProgress, 5.0f) << tab;
         EXPECT_EQ(notColour(12, 12, 210, 228, Text), 198 * 216) << tab;
     }
 }
@@ -386,9 +390,9 @@ TEST_F(PdaScreen, TextsWithoutBreaksStayInsideTheirSlot) {
         world->objectiveTexts[0].fill(0);
         std::memcpy(world->objectiveTexts[0].data(), c.text.data(),
                     std::min(c.text.size(), world->objectiveTexts[0].size()));
-        renderer->typeProgress = 0.0f;
+        view.typeProgress = 0.0f;
         draw(1000, 1, 1000.0f);
-        EXPECT_FLOAT_EQ(renderer->typeProgress,
+        EXPECT_FLOAT_EQ(view.typeProgress,
                         static_cast<float>(std::min<std::size_t>(c.text.size(), kTextCapacity)));
         // Whatever the layout made of it, the page stays a page.
         EXPECT_EQ(notColour(10, 10, 210, 12, Border), 0);

@@ -57,12 +57,12 @@ TEST(CoverageList, InsertionMergesBySmallerDepthWithTiesToTheNewSpan) {
         SCOPED_TRACE(c.what);
         auto renderer = test::makeRenderer(nullptr);
         for (const Span& s : c.before) {
-            renderer->insertSpan(17, s.top, s.bottom, static_cast<std::uint16_t>(s.depth));
+            renderer->view.insertSpan(17, s.top, s.bottom, static_cast<std::uint16_t>(s.depth));
         }
-        renderer->insertSpan(17, c.span.top, c.span.bottom, static_cast<std::uint16_t>(c.span.depth));
+        renderer->view.insertSpan(17, c.span.top, c.span.bottom, static_cast<std::uint16_t>(c.span.depth));
         // The entries the insertion wrote, and the closing boundary after them.
         EXPECT_EQ(test::storedEntries(*renderer, 17, c.expected.size()), c.expected);
-        EXPECT_EQ(renderer->columnSpans[17 * 240 + c.expected.size()], 240);
+        EXPECT_EQ(renderer->view.columnSpans[17 * 240 + c.expected.size()], 240);
         EXPECT_EQ(test::coverageOf(*renderer, 16), (Coverage{{240, kFree}}));
     }
 }
@@ -79,7 +79,7 @@ TEST(CoverageList, EveryRowKeepsTheNearestDepthEnteredThere) {
                 std::swap(top, bottom);
             }
             const int depth = static_cast<int>(random() % 8) * 1000 + 1000;
-            renderer->insertSpan(3, top, bottom, static_cast<std::uint16_t>(depth));
+            renderer->view.insertSpan(3, top, bottom, static_cast<std::uint16_t>(depth));
             for (int row = top; row < bottom; ++row) {
                 model[row] = std::min(model[row], depth);
             }
@@ -90,10 +90,10 @@ TEST(CoverageList, EveryRowKeepsTheNearestDepthEnteredThere) {
 
 TEST(CoverageList, ListCutShortByItsLimitsStillEndsAtTheBottomRow) {
     auto renderer = test::makeRenderer(nullptr);
-    renderer->insertSpan(101, 0, 240, 4000); // the neighbour's list must survive
+    renderer->view.insertSpan(101, 0, 240, 4000); // the neighbour's list must survive
     // One row at a time, alternating near and far: every row adds entries.
     for (int row = 0; row < 240; ++row) {
-        renderer->insertSpan(100, row, row + 1, static_cast<std::uint16_t>(row % 2 == 0 ? 1000 : 2000));
+        renderer->view.insertSpan(100, row, row + 1, static_cast<std::uint16_t>(row % 2 == 0 ? 1000 : 2000));
     }
     const Coverage list = test::coverageOf(*renderer, 100);
     ASSERT_LE(list.size(), 234u);

@@ -15,8 +15,7 @@ struct View {
 
 View viewAt(float x, float y, float angle) {
     const float sideAngle = angle - 1.5707964f;
-    return View{Vec2{x, y}, Vec2{std::cos(angle), -std::sin(angle)},
-                Vec2{std::cos(sideAngle), -std::sin(sideAngle)}};
+    return View{Vec2{x, y}, viewDirection(angle), viewDirection(sideAngle)};
 }
 
 // Floor texels show their column within the square, ceiling texels their row. Every
@@ -24,25 +23,27 @@ View viewAt(float x, float y, float angle) {
 std::unique_ptr<Renderer> makeMappingRenderer() {
     auto renderer = test::makeRenderer(nullptr);
     for (int i = 0; i < 320; ++i) {
-        renderer->insertSpan(i, 119, 122, 0xFFFE);
+        renderer->view.insertSpan(i, 119, 122, 0xFFFE);
     }
-    renderer->textures[Floor2] = test::makeTexture([](int u, int) { return static_cast<std::uint8_t>(u); });
-    renderer->textures[Floor1] = test::makeTexture([](int, int v) { return static_cast<std::uint8_t>(v); });
+    renderer->view.textures[Floor2] =
+        test::makeTexture([](int u, int) { return static_cast<std::uint8_t>(u); });
+    renderer->view.textures[Floor1] =
+        test::makeTexture([](int, int v) { return static_cast<std::uint8_t>(v); });
     return renderer;
 }
 
 TEST(FloorAndCeiling, RowEndsRunFromTheFarPlaneTowardTheCamera) {
     auto renderer = makeMappingRenderer();
     const View view = viewAt(10.5f, 10.5f, 0.0f);
-    renderer->drawFloorAndCeiling(view.position, view.dir, view.side);
+    renderer->view.drawFloorAndCeiling(view.position, view.dir, view.side);
     // Rows 112 and 128 sit on the far plane itself: (30.5, 0.5) and (30.5, 20.4375).
     for (const int row : {112, 128}) {
-        EXPECT_EQ(renderer->rowEnds[row].left.x, 124928);
-        EXPECT_EQ(renderer->rowEnds[row].left.y, 2048);
-        EXPECT_EQ(renderer->rowEnds[row].right.x, 124928);
-        EXPECT_EQ(renderer->rowEnds[row].right.y, 83712);
+        EXPECT_EQ(renderer->view.rowEnds[row].left.x, 124928);
+        EXPECT_EQ(renderer->view.rowEnds[row].left.y, 2048);
+        EXPECT_EQ(renderer->view.rowEnds[row].right.x, 124928);
+        EXPECT_EQ(renderer->view.rowEnds[row].right.y, 83712);
     }
-    EXPECT_EQ(renderer->rowEnds[239].left.x, 48528);
+    EXPECT_EQ(renderer->view.rowEnds[239].left.x, 48528);
 }
 
 struct MappingCase {
@@ -67,7 +68,7 @@ TEST(FloorAndCeiling, TexelsLineUpWithTheSquaresEvenFarFromTheOrigin) {
         SCOPED_TRACE(c.what);
         auto renderer = makeMappingRenderer();
         const View view = viewAt(c.x, c.y, 0.0f);
-        renderer->drawFloorAndCeiling(view.position, view.dir, view.side);
+        renderer->view.drawFloorAndCeiling(view.position, view.dir, view.side);
         EXPECT_EQ(test::pixel(*renderer, 160, c.floorRow), c.u);
         EXPECT_EQ(test::pixel(*renderer, 160, c.ceilingRow), c.v);
     }
@@ -90,9 +91,9 @@ TEST(FloorAndCeiling, FillsOnlyUnclaimedRowsWithTheSurfaceOfTheStretchStart) {
     for (const FillCase& c : cases) {
         SCOPED_TRACE(c.what);
         auto renderer = test::makeRenderer(nullptr);
-        renderer->insertSpan(200, c.claimedTop, c.claimedBottom, 3000);
+        renderer->view.insertSpan(200, c.claimedTop, c.claimedBottom, 3000);
         const View view = viewAt(10.5f, 10.5f, 1.5707964f);
-        renderer->drawFloorAndCeiling(view.position, view.dir, view.side);
+        renderer->view.drawFloorAndCeiling(view.position, view.dir, view.side);
         for (int y = 0; y < 240; ++y) {
             int expected = test::kUntouched;
             if (y < c.claimedTop) {
@@ -108,9 +109,9 @@ TEST(FloorAndCeiling, FillsOnlyUnclaimedRowsWithTheSurfaceOfTheStretchStart) {
 TEST(FloorAndCeiling, ShadeFollowsTheDistanceFromTheHorizon) {
     auto renderer = test::makeRenderer(nullptr);
     test::paintLevels(*renderer);
-    renderer->insertSpan(5, 119, 122, 0xFFFE);
+    renderer->view.insertSpan(5, 119, 122, 0xFFFE);
     const View view = viewAt(10.5f, 10.5f, 1.5707964f);
-    renderer->drawFloorAndCeiling(view.position, view.dir, view.side);
+    renderer->view.drawFloorAndCeiling(view.position, view.dir, view.side);
     EXPECT_EQ(test::pixel(*renderer, 5, 0), 60);
     EXPECT_EQ(test::pixel(*renderer, 5, 118), 1);
     EXPECT_EQ(test::pixel(*renderer, 5, 122), 1);

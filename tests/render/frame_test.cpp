@@ -60,11 +60,11 @@ protected:
 
     std::array<std::uint8_t, kScreenPixels> renderOver(std::uint8_t seed, Vec2 eye, float angle,
                                                        bool firing = false) {
-        for (std::size_t i = 0; i < renderer->frameBuffer.size(); ++i) {
-            renderer->frameBuffer[i] = static_cast<std::uint8_t>(i * 31 + seed * (i / 320 + 1));
+        for (std::size_t i = 0; i < renderer->display.frameBuffer.size(); ++i) {
+            renderer->display.frameBuffer[i] = static_cast<std::uint8_t>(i * 31 + seed * (i / 320 + 1));
         }
-        renderer->renderFrame(eye, angle, firing);
-        return renderer->frameBuffer;
+        renderer->renderFrame(platform, eye, angle, firing);
+        return renderer->display.frameBuffer;
     }
 
     int firstRowAtDepth(int column, int depth) const {
@@ -103,10 +103,10 @@ TEST_F(Frame, FrameDrawnOverGarbageShowsNoTraceOfIt) {
 
 TEST_F(Frame, FrameAllocatesNothing) {
     world->radioPending = 1;
-    renderer->renderFrame(kStart, kNorth, false);
+    renderer->renderFrame(platform, kStart, kNorth, false);
     const long before = allocationCount;
-    renderer->renderFrame(kStart, kNorth, true);
-    renderer->renderFrame(Vec2{41.6f, 41.7f}, 2.3f, false);
+    renderer->renderFrame(platform, kStart, kNorth, true);
+    renderer->renderFrame(platform, Vec2{41.6f, 41.7f}, 2.3f, false);
     EXPECT_EQ(allocationCount - before, 0);
 }
 
@@ -114,16 +114,16 @@ TEST_F(Frame, WeaponDropsFiveRowsWhileFiring) {
     // The fixture's weapon is opaque from texture row 16, a quarter of its 96 rows
     // down; that row starts one screen row late, as the 9-bit step of 341 falls a
     // little short of two thirds of a texture row.
-    renderer->renderFrame(kStart, kNorth, false);
+    renderer->renderFrame(platform, kStart, kNorth, false);
     EXPECT_EQ(firstRowAtDepth(160, 1), 144 + 25);
     EXPECT_EQ(test::rowDepths(*renderer, 160)[239], 1);
-    renderer->renderFrame(kStart, kNorth, true);
+    renderer->renderFrame(platform, kStart, kNorth, true);
     EXPECT_EQ(firstRowAtDepth(160, 1), 149 + 25);
     EXPECT_EQ(test::rowDepths(*renderer, 160)[239], 1);
 }
 
 TEST_F(Frame, MonsterStandsBetweenTheWallAndTheWeapon) {
-    renderer->renderFrame(kStart, kNorth, false);
+    renderer->renderFrame(platform, kStart, kNorth, false);
     const std::vector<int> depths = test::rowDepths(*renderer, 160);
     // Six units ahead: rows 94 to 146, opaque from texture row 16 (screen row 108).
     EXPECT_EQ(firstRowAtDepth(160, 6144), 108);

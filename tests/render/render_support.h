@@ -37,7 +37,7 @@ inline std::unique_ptr<Texture> makeTexture(const std::function<std::uint8_t(int
 inline void keepColours(Renderer& renderer) {
     for (int c = 0; c < 256; ++c) {
         for (int l = 0; l < 64; ++l) {
-            renderer.shadeTable[c * 64 + l] = static_cast<std::uint8_t>(c);
+            renderer.display.shadeTable[c * 64 + l] = static_cast<std::uint8_t>(c);
         }
     }
 }
@@ -46,7 +46,7 @@ inline void keepColours(Renderer& renderer) {
 inline void paintLevels(Renderer& renderer) {
     for (int c = 0; c < 256; ++c) {
         for (int l = 0; l < 64; ++l) {
-            renderer.shadeTable[c * 64 + l] = static_cast<std::uint8_t>(l);
+            renderer.display.shadeTable[c * 64 + l] = static_cast<std::uint8_t>(l);
         }
     }
 }
@@ -61,20 +61,21 @@ inline std::unique_ptr<Renderer> makeRenderer(World* world) {
     keepColours(*renderer);
     for (std::int32_t id = 0; id < kTextureCount; ++id) {
         const std::uint8_t colour = solidColour(id);
-        renderer->textures[id] = makeTexture([colour](int, int) { return colour; });
+        renderer->view.textures[id] = makeTexture([colour](int, int) { return colour; });
     }
-    renderer->world = world;
-    renderer->buildProjectionTables();
-    renderer->resetCoverage();
-    renderer->frameBuffer.fill(kUntouched);
+    renderer->view.world = world;
+    renderer->pda.world = world;
+    renderer->view.buildProjectionTables();
+    renderer->view.resetCoverage();
+    renderer->display.frameBuffer.fill(kUntouched);
     return renderer;
 }
 
 inline Coverage coverageOf(const Renderer& renderer, std::int32_t column) {
     Coverage list;
     for (std::int32_t k = 0; k < kScreenHeight; ++k) {
-        const int boundary = renderer.columnSpans[column * kScreenHeight + k];
-        list.emplace_back(boundary, renderer.columnDepths[column * kScreenHeight + k]);
+        const int boundary = renderer.view.columnSpans[column * kScreenHeight + k];
+        list.emplace_back(boundary, renderer.view.columnDepths[column * kScreenHeight + k]);
         if (boundary >= kScreenHeight) {
             break;
         }
@@ -87,7 +88,7 @@ inline Coverage storedEntries(const Renderer& renderer, std::int32_t column, std
     Coverage entries;
     for (std::size_t k = 0; k < count; ++k) {
         const std::size_t at = static_cast<std::size_t>(column) * kScreenHeight + k;
-        entries.emplace_back(renderer.columnSpans[at], renderer.columnDepths[at]);
+        entries.emplace_back(renderer.view.columnSpans[at], renderer.view.columnDepths[at]);
     }
     return entries;
 }
@@ -106,7 +107,7 @@ inline std::vector<int> rowDepths(const Renderer& renderer, std::int32_t column)
 }
 
 inline std::uint8_t pixel(const Renderer& renderer, int x, int y) {
-    return renderer.frameBuffer[y * kScreenWidth + x];
+    return renderer.display.frameBuffer[y * kScreenWidth + x];
 }
 
 } // namespace failsafe::test

@@ -97,25 +97,25 @@ TEST(TextureLoad, MissingOrShortFileFailsNamingIt) {
 
 TEST(ProjectionTables, HoldTheColumnAndRowFractions) {
     auto renderer = std::make_unique<Renderer>();
-    renderer->buildProjectionTables();
+    renderer->view.buildProjectionTables();
     const std::vector<std::pair<int, int>> columns = {{0, 0},  {1, 12},     {2, 25},
                                                       {5, 64}, {160, 2048}, {319, 4083}};
     for (const auto& [column, fraction] : columns) {
-        EXPECT_EQ(renderer->columnFractions[column], fraction) << column;
+        EXPECT_EQ(renderer->view.columnFractions[column], fraction) << column;
     }
-    EXPECT_EQ(renderer->columnOffsets[0], -40960);
-    EXPECT_EQ(renderer->columnOffsets[160], 0);
-    EXPECT_EQ(renderer->columnOffsets[319], 40704);
+    EXPECT_EQ(renderer->view.columnOffsets[0], -40960);
+    EXPECT_EQ(renderer->view.columnOffsets[160], 0);
+    EXPECT_EQ(renderer->view.columnOffsets[319], 40704);
     const std::vector<std::pair<int, int>> rows = {{0, 3822},    {239, 3820},   {104, 2048},  {136, 2048},
                                                    {112, 0},     {128, 0},      {120, 0},     {116, -4096},
                                                    {124, -4096}, {119, -28672}, {121, -28672}};
     for (const auto& [row, fraction] : rows) {
-        EXPECT_EQ(renderer->rowFractions[row], fraction) << row;
+        EXPECT_EQ(renderer->view.rowFractions[row], fraction) << row;
     }
     for (int row = 0; row < kScreenHeight; ++row) {
-        EXPECT_LE(renderer->rowFractions[row], 3822);
+        EXPECT_LE(renderer->view.rowFractions[row], 3822);
         const bool nearHorizon = (row >= 113 && row <= 119) || (row >= 121 && row <= 127);
-        EXPECT_EQ(renderer->rowFractions[row] < 0, nearHorizon) << row;
+        EXPECT_EQ(renderer->view.rowFractions[row] < 0, nearHorizon) << row;
     }
 }
 
@@ -131,16 +131,16 @@ TEST(FontLoad, GlyphsComeFromTheirBandAndColumns) {
     image[16 * 256 + 31 * 8 + 7] = 255; // glyph 95's top-right byte
     test::writeFile(dir.file("font.raw"), image);
     auto renderer = std::make_unique<Renderer>();
-    ASSERT_TRUE(renderer->loadFont(dir.data(), "font.raw"));
+    ASSERT_TRUE(renderer->pda.loadFont(dir.data(), "font.raw"));
     for (int i = 0; i < 64; ++i) {
-        EXPECT_EQ(renderer->fontGlyphs[33 * 64 + i], i + 1) << i;
+        EXPECT_EQ(renderer->pda.fontGlyphs[33 * 64 + i], i + 1) << i;
     }
-    EXPECT_EQ(renderer->fontGlyphs[95 * 64 + 7], 255);
-    EXPECT_EQ(renderer->fontGlyphs[32 * 64], 0);
+    EXPECT_EQ(renderer->pda.fontGlyphs[95 * 64 + 7], 255);
+    EXPECT_EQ(renderer->pda.fontGlyphs[32 * 64], 0);
 
     test::writeFile(dir.file("short.raw"), std::vector<std::uint8_t>(6143, 0));
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(renderer->loadFont(dir.data(), "short.raw"));
+    EXPECT_FALSE(renderer->pda.loadFont(dir.data(), "short.raw"));
     EXPECT_NE(testing::internal::GetCapturedStderr().find("short.raw"), std::string::npos);
 }
 
@@ -190,7 +190,7 @@ TEST(RendererInit, FailingDisplayLoadsNothing) {
     testing::internal::CaptureStderr();
     EXPECT_FALSE(renderer->init(platform, &world, dir.data("data")));
     testing::internal::GetCapturedStderr();
-    for (const auto& texture : renderer->textures) {
+    for (const auto& texture : renderer->view.textures) {
         EXPECT_EQ(texture, nullptr);
     }
 }

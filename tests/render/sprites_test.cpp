@@ -35,8 +35,8 @@ protected:
     }
 
     void draw(Vec2 eye, float angle) {
-        const Vec2 dir{std::cos(angle), -std::sin(angle)};
-        renderer->drawActors(eye, angle, dir);
+        const Vec2 dir = viewDirection(angle);
+        renderer->view.drawActors(eye, angle, dir);
     }
 
     // Columns [x0, x1) and rows [y0, y1) show colour; every other pixel is untouched.
@@ -97,7 +97,7 @@ TEST_F(ActorPass, MonsterOutsideTheViewIsNotDrawn) {
         addMonster(position.x, position.y);
         draw(Vec2{10.5f, 10.5f}, kNorth);
         bool anyPixel = false;
-        for (const std::uint8_t p : renderer->frameBuffer) {
+        for (const std::uint8_t p : renderer->display.frameBuffer) {
             anyPixel = anyPixel || p != test::kUntouched;
         }
         EXPECT_EQ(anyPixel, drawn);
@@ -126,7 +126,7 @@ TEST_F(ActorPass, MonsterShowsOnlyWhereNothingAtLeastAsNearIsThere) {
         SCOPED_TRACE(c.what);
         SetUp();
         for (int i = 0; i < 320; ++i) {
-            renderer->insertSpan(i, c.top, c.bottom, static_cast<std::uint16_t>(c.depth));
+            renderer->view.insertSpan(i, c.top, c.bottom, static_cast<std::uint16_t>(c.depth));
         }
         addMonster(10.5f, 6.5f);
         draw(Vec2{10.5f, 10.5f}, kNorth);
@@ -147,7 +147,7 @@ TEST_F(ActorPass, MonsterSeventyUnitsAwayStaysBehindEveryFace) {
         SCOPED_TRACE(c.what);
         SetUp();
         for (int i = 0; i < 320; ++i) {
-            renderer->insertSpan(i, c.top, c.bottom, static_cast<std::uint16_t>(c.depth));
+            renderer->view.insertSpan(i, c.top, c.bottom, static_cast<std::uint16_t>(c.depth));
         }
         addMonster(10.5f, 10.5f);
         draw(Vec2{10.5f, 80.5f}, kNorth);
@@ -157,7 +157,7 @@ TEST_F(ActorPass, MonsterSeventyUnitsAwayStaysBehindEveryFace) {
 
 TEST_F(ActorPass, TransparentTexelsAreNeitherDrawnNorClaimed) {
     // Opaque only in texture rows 32 to 63 and columns 16 to 63.
-    renderer->textures[Monster2] = test::makeTexture(
+    renderer->view.textures[Monster2] = test::makeTexture(
         [](int u, int v) { return static_cast<std::uint8_t>(u >= 16 && v >= 32 ? 55 : 0); });
     addMonster(10.5f, 6.5f);
     draw(Vec2{10.5f, 10.5f}, kNorth);
@@ -170,7 +170,7 @@ TEST_F(ActorPass, TransparentTexelsAreNeitherDrawnNorClaimed) {
 
 TEST_F(ActorPass, NearerMonsterHidesTheFartherOneExceptThroughItsTransparentTexels) {
     // The near monster is opaque only in its right half; the far one is dead, solid.
-    renderer->textures[Monster2] =
+    renderer->view.textures[Monster2] =
         test::makeTexture([](int u, int) { return static_cast<std::uint8_t>(u >= 32 ? 55 : 0); });
     addMonster(10.5f, 6.5f, 0.0f); // 4 ahead, columns 120 to 199
     addMonster(10.5f, 7.5f);       // 3 ahead, columns 107 to 212, opaque from 161
@@ -239,7 +239,7 @@ TEST_F(ActorPass, MonsterAlmostLevelWithTheEyeFillsTheScreenOrNothing) {
         draw(c.eye, kNorth);
         const int expected = c.fillsScreen ? test::solidColour(Monster2) : test::kUntouched;
         for (int i = 0; i < kScreenPixels; ++i) {
-            ASSERT_EQ(renderer->frameBuffer[i], expected) << "pixel " << i;
+            ASSERT_EQ(renderer->display.frameBuffer[i], expected) << "pixel " << i;
         }
         for (int x = 0; x < 320; ++x) {
             const Coverage list = test::coverageOf(*renderer, x);
@@ -252,7 +252,8 @@ TEST_F(ActorPass, MonsterAlmostLevelWithTheEyeFillsTheScreenOrNothing) {
 TEST(Sprite, WeaponTakesItsRowsAtTheHighestShade) {
     auto renderer = test::makeRenderer(nullptr);
     test::paintLevels(*renderer);
-    renderer->drawSprite(renderer->frameBuffer.data(), 160, 192, 96.0f, 96.0f, 1, *renderer->textures[Gun1]);
+    renderer->view.drawSprite(renderer->display.frameBuffer.data(), 160, 192, 96.0f, 96.0f, 1,
+                              *renderer->view.textures[Gun1]);
     EXPECT_EQ(test::pixel(*renderer, 112, 144), 63);
     EXPECT_EQ(test::pixel(*renderer, 207, 239), 63);
     EXPECT_EQ(test::pixel(*renderer, 111, 200), test::kUntouched);
@@ -274,10 +275,10 @@ TEST(Sprite, SpriteOffTheScreenOrWithoutRowsLeavesEverythingAlone) {
     for (const OffCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << " " << c.y << " " << c.size);
         auto renderer = test::makeRenderer(nullptr);
-        renderer->drawSprite(renderer->frameBuffer.data(), c.x, c.y, c.size, c.size, 100,
-                             *renderer->textures[Monster2]);
+        renderer->view.drawSprite(renderer->display.frameBuffer.data(), c.x, c.y, c.size, c.size, 100,
+                                  *renderer->view.textures[Monster2]);
         for (int i = 0; i < kScreenPixels; ++i) {
-            ASSERT_EQ(renderer->frameBuffer[i], test::kUntouched) << "pixel " << i;
+            ASSERT_EQ(renderer->display.frameBuffer[i], test::kUntouched) << "pixel " << i;
         }
         for (int x = 0; x < 320; ++x) {
             ASSERT_EQ(test::coverageOf(*renderer, x), (Coverage{{240, kFree}})) << "column " << x;

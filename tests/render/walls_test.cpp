@@ -42,9 +42,9 @@ TEST(WallColumn, SliceCoversItsRowsFromTheRightTextureRowAtItsShade) {
         SCOPED_TRACE(c.what);
         auto renderer = test::makeRenderer(nullptr);
         const auto texture = rowNumberTexture();
-        renderer->insertSpan(kColumn, std::max(c.top, 0), std::min(c.bottom, 240), 2048);
-        renderer->drawWallColumn(renderer->frameBuffer.data(), kColumn, c.top, c.bottom, 2047, *texture, 5,
-                                 c.closure);
+        renderer->view.insertSpan(kColumn, std::max(c.top, 0), std::min(c.bottom, 240), 2048);
+        renderer->view.drawWallColumn(renderer->display.frameBuffer.data(), kColumn, c.top, c.bottom, 2047,
+                                      *texture, 5, c.closure);
         for (int y = 0; y < 240; ++y) {
             const bool inside = y >= c.firstRow && y < c.endRow;
             ASSERT_EQ(test::pixel(*renderer, kColumn, y) != test::kUntouched, inside) << "row " << y;
@@ -58,8 +58,8 @@ TEST(WallColumn, SliceCoversItsRowsFromTheRightTextureRowAtItsShade) {
         }
 
         test::paintLevels(*renderer);
-        renderer->drawWallColumn(renderer->frameBuffer.data(), kColumn, c.top, c.bottom, 2047, *texture, 5,
-                                 c.closure);
+        renderer->view.drawWallColumn(renderer->display.frameBuffer.data(), kColumn, c.top, c.bottom, 2047,
+                                      *texture, 5, c.closure);
         EXPECT_EQ(test::pixel(*renderer, kColumn, c.firstRow), c.level);
     }
 }
@@ -67,10 +67,11 @@ TEST(WallColumn, SliceCoversItsRowsFromTheRightTextureRowAtItsShade) {
 TEST(WallColumn, RowsClaimedByAnythingNearerAreLeftAlone) {
     auto renderer = test::makeRenderer(nullptr);
     const auto texture = rowNumberTexture();
-    renderer->insertSpan(kColumn, 40, 201, 2048);
-    renderer->insertSpan(kColumn, 100, 140, 1000); // a nearer monster
-    renderer->insertSpan(kColumn, 150, 160, 2048); // claimed at the slice's own depth
-    renderer->drawWallColumn(renderer->frameBuffer.data(), kColumn, 40, 201, 2047, *texture, 5, 255);
+    renderer->view.insertSpan(kColumn, 40, 201, 2048);
+    renderer->view.insertSpan(kColumn, 100, 140, 1000); // a nearer monster
+    renderer->view.insertSpan(kColumn, 150, 160, 2048); // claimed at the slice's own depth
+    renderer->view.drawWallColumn(renderer->display.frameBuffer.data(), kColumn, 40, 201, 2047, *texture, 5,
+                                  255);
     for (int y = 0; y < 240; ++y) {
         const bool drawn = y >= 40 && y < 201 && !(y >= 100 && y < 140);
         ASSERT_EQ(test::pixel(*renderer, kColumn, y) != test::kUntouched, drawn) << "row " << y;
@@ -78,7 +79,7 @@ TEST(WallColumn, RowsClaimedByAnythingNearerAreLeftAlone) {
 
     // A slice of depth value 0 hides behind 0xFFFF: drawn nowhere.
     auto fresh = test::makeRenderer(nullptr);
-    fresh->drawWallColumn(fresh->frameBuffer.data(), kColumn, 40, 201, 0xFFFF, *texture, 5, 255);
+    fresh->view.drawWallColumn(fresh->display.frameBuffer.data(), kColumn, 40, 201, 0xFFFF, *texture, 5, 255);
     for (int y = 0; y < 240; ++y) {
         ASSERT_EQ(test::pixel(*fresh, kColumn, y), test::kUntouched) << "row " << y;
     }
@@ -107,8 +108,8 @@ TEST(WallColumn, ExtremeSlicesStayInsideTheTexture) {
         SCOPED_TRACE(testing::Message() << c.top << " " << c.bottom << " " << c.closure);
         auto renderer = test::makeRenderer(nullptr);
         const auto texture = rowNumberTexture();
-        renderer->drawWallColumn(renderer->frameBuffer.data(), kColumn, c.top, c.bottom, 0, *texture, 200,
-                                 c.closure);
+        renderer->view.drawWallColumn(renderer->display.frameBuffer.data(), kColumn, c.top, c.bottom, 0,
+                                      *texture, 200, c.closure);
         for (int y = 0; y < 240; ++y) {
             const int shown = test::pixel(*renderer, kColumn, y);
             ASSERT_TRUE(shown == test::kUntouched || (shown >= 1 && shown <= 64)) << "row " << y;
@@ -126,13 +127,13 @@ protected:
         door.boxOffset = Vec2{0.5f, 0.0f};
         door.boxSize = Vec2{0.1f, 1.0f};
         renderer = test::makeRenderer(world.get());
-        renderer->textures[Wall1] = rowNumberTexture();
+        renderer->view.textures[Wall1] = rowNumberTexture();
     }
 
     void castAndDraw(float closure) {
         world->cells[kDoorCell].doorClosure = closure;
-        renderer->castColumns(kEye, Vec2{1.0f, 0.0f}, Vec2{0.0f, 1.0f});
-        renderer->drawWalls();
+        renderer->view.castColumns(kEye, Vec2{1.0f, 0.0f}, Vec2{0.0f, 1.0f});
+        renderer->view.drawWalls();
     }
 
     static constexpr Vec2 kEye{10.0f, 10.5f};
@@ -143,15 +144,15 @@ protected:
 
 TEST_F(ColumnPass, HalfOpenDoorShowsTheWallBehindBelowItsLowerEdge) {
     castAndDraw(128.0f);
-    ASSERT_EQ(renderer->hitCounts[160], 2);
-    EXPECT_EQ(renderer->hitHeights[160][0], 128);
-    EXPECT_EQ(renderer->hitDepths[160][0], 2560);
-    EXPECT_EQ(renderer->hitCovers[160][0], 32768);
-    EXPECT_EQ(renderer->hitTextures[160][0], Door1);
-    EXPECT_EQ(renderer->hitHeights[160][1], 64);
-    EXPECT_EQ(renderer->hitDepths[160][1], 5120);
-    EXPECT_EQ(renderer->hitCovers[160][1], 0xFFFF);
-    EXPECT_EQ(renderer->hitColumns[160][1], 32);
+    ASSERT_EQ(renderer->view.hitCounts[160], 2);
+    EXPECT_EQ(renderer->view.hitHeights[160][0], 128);
+    EXPECT_EQ(renderer->view.hitDepths[160][0], 2560);
+    EXPECT_EQ(renderer->view.hitCovers[160][0], 32768);
+    EXPECT_EQ(renderer->view.hitTextures[160][0], Door1);
+    EXPECT_EQ(renderer->view.hitHeights[160][1], 64);
+    EXPECT_EQ(renderer->view.hitDepths[160][1], 5120);
+    EXPECT_EQ(renderer->view.hitCovers[160][1], 0xFFFF);
+    EXPECT_EQ(renderer->view.hitColumns[160][1], 32);
     // Door rows 56 to 120 (half its height), the wall's own rows 88 to 152.
     EXPECT_EQ(test::coverageOf(*renderer, 160),
               (Coverage{{56, kFree}, {121, 2560}, {153, 5120}, {240, kFree}}));
@@ -173,8 +174,8 @@ TEST_F(ColumnPass, HalfOpenDoorShowsTheWallBehindBelowItsLowerEdge) {
 
 TEST_F(ColumnPass, ClosedDoorStopsTheRayAndIsDrawnAsAFullFace) {
     castAndDraw(255.0f);
-    ASSERT_EQ(renderer->hitCounts[160], 1);
-    EXPECT_EQ(renderer->hitCovers[160][0], 0xFFFF);
+    ASSERT_EQ(renderer->view.hitCounts[160], 1);
+    EXPECT_EQ(renderer->view.hitCovers[160][0], 0xFFFF);
     EXPECT_EQ(test::coverageOf(*renderer, 160), (Coverage{{56, kFree}, {185, 2560}, {240, kFree}}));
     EXPECT_EQ(test::pixel(*renderer, 160, 56), test::solidColour(Door1));
     EXPECT_EQ(test::pixel(*renderer, 160, 184), test::solidColour(Door1));
@@ -184,11 +185,11 @@ TEST_F(ColumnPass, ClosedDoorStopsTheRayAndIsDrawnAsAFullFace) {
 TEST(ColumnPassEnd, RayThatMeetsNothingClaimsTheHorizonBehindEveryFace) {
     auto world = test::makeWorld({"."}, 10, 10);
     auto renderer = test::makeRenderer(world.get());
-    renderer->castColumns(Vec2{10.5f, 10.5f}, Vec2{1.0f, 0.0f}, Vec2{0.0f, 1.0f});
+    renderer->view.castColumns(Vec2{10.5f, 10.5f}, Vec2{1.0f, 0.0f}, Vec2{0.0f, 1.0f});
     for (int i = 0; i < 320; i += 53) {
         SCOPED_TRACE(i);
-        ASSERT_EQ(renderer->hitCounts[i], 1);
-        EXPECT_EQ(renderer->hitHeights[i][0], 3);
+        ASSERT_EQ(renderer->view.hitCounts[i], 1);
+        EXPECT_EQ(renderer->view.hitHeights[i][0], 3);
         EXPECT_EQ(test::coverageOf(*renderer, i), (Coverage{{119, kFree}, {122, 0xFFFE}, {240, kFree}}));
     }
 }
@@ -200,47 +201,47 @@ TEST(ColumnPassEnd, RayThroughTwentyOpenDoorsKeepsAllTwentyOneRecords) {
         world->cells[cellIndex(x, 10)].doorClosure = 100.0f;
     }
     auto renderer = test::makeRenderer(world.get());
-    renderer->castColumns(Vec2{10.5f, 10.5f}, Vec2{1.0f, 0.0f}, Vec2{0.0f, 1.0f});
-    ASSERT_EQ(renderer->hitCounts[160], 21);
+    renderer->view.castColumns(Vec2{10.5f, 10.5f}, Vec2{1.0f, 0.0f}, Vec2{0.0f, 1.0f});
+    ASSERT_EQ(renderer->view.hitCounts[160], 21);
     for (int j = 0; j < 20; ++j) {
-        EXPECT_EQ(renderer->hitCovers[160][j], 25600) << "hit " << j;
-        EXPECT_EQ(renderer->hitTextures[160][j], Door1) << "hit " << j;
+        EXPECT_EQ(renderer->view.hitCovers[160][j], 25600) << "hit " << j;
+        EXPECT_EQ(renderer->view.hitTextures[160][j], Door1) << "hit " << j;
     }
-    EXPECT_EQ(renderer->hitCovers[160][20], 0xFFFF);
-    EXPECT_EQ(renderer->hitDepths[160][20], 0xFFFE);
-    EXPECT_EQ(renderer->hitHeights[160][20], 3);
+    EXPECT_EQ(renderer->view.hitCovers[160][20], 0xFFFF);
+    EXPECT_EQ(renderer->view.hitDepths[160][20], 0xFFFE);
+    EXPECT_EQ(renderer->view.hitHeights[160][20], 3);
     const std::vector<int> depths = test::rowDepths(*renderer, 160);
     EXPECT_EQ(depths[120], 0xFFFE) << "no door at closure 100 reaches down to the horizon";
 
-    renderer->drawWalls();
+    renderer->view.drawWalls();
     // The nearest door (0.9 ahead, 355 rows high) covers the top of the picture down
     // to its lower edge at row 81.
     EXPECT_EQ(test::pixel(*renderer, 160, 0), test::solidColour(Door1));
     EXPECT_EQ(test::pixel(*renderer, 160, 81), test::solidColour(Door1));
-    EXPECT_EQ(depths[81], renderer->hitDepths[160][0]);
-    EXPECT_NE(depths[82], renderer->hitDepths[160][0]);
+    EXPECT_EQ(depths[81], renderer->view.hitDepths[160][0]);
+    EXPECT_NE(depths[82], renderer->view.hitDepths[160][0]);
 }
 
 TEST(WallPass, FaceRightInFrontOfTheEyeStaysInsideTheScreenAndTexture) {
     auto renderer = test::makeRenderer(nullptr);
-    renderer->textures[Door1] = rowNumberTexture();
-    renderer->textures[Wall1] = rowNumberTexture();
+    renderer->view.textures[Door1] = rowNumberTexture();
+    renderer->view.textures[Wall1] = rowNumberTexture();
     // A door at depth 0 (height saturated) nearly closed, and the wall behind it.
     for (int i = 0; i < 320; ++i) {
-        renderer->hitCounts[i] = 2;
-        renderer->hitHeights[i][0] = std::numeric_limits<std::int32_t>::max();
-        renderer->hitCovers[i][0] = 0xFEFF;
-        renderer->hitDepths[i][0] = 1;
-        renderer->hitTextures[i][0] = Door1;
-        renderer->hitColumns[i][0] = 64;
-        renderer->hitHeights[i][1] = 160;
-        renderer->hitCovers[i][1] = 0xFFFF;
-        renderer->hitDepths[i][1] = 2048;
-        renderer->hitTextures[i][1] = Wall1;
-        renderer->hitColumns[i][1] = 0;
-        renderer->insertSpan(i, 0, 240, 1);
+        renderer->view.hitCounts[i] = 2;
+        renderer->view.hitHeights[i][0] = std::numeric_limits<std::int32_t>::max();
+        renderer->view.hitCovers[i][0] = 0xFEFF;
+        renderer->view.hitDepths[i][0] = 1;
+        renderer->view.hitTextures[i][0] = Door1;
+        renderer->view.hitColumns[i][0] = 64;
+        renderer->view.hitHeights[i][1] = 160;
+        renderer->view.hitCovers[i][1] = 0xFFFF;
+        renderer->view.hitDepths[i][1] = 2048;
+        renderer->view.hitTextures[i][1] = Wall1;
+        renderer->view.hitColumns[i][1] = 0;
+        renderer->view.insertSpan(i, 0, 240, 1);
     }
-    renderer->drawWalls();
+    renderer->view.drawWalls();
     for (int y = 0; y < 240; ++y) {
         const int shown = test::pixel(*renderer, 0, y);
         ASSERT_TRUE(shown >= 1 && shown <= 64) << "row " << y;

@@ -203,12 +203,12 @@ TEST_F(GameFlow, TheOpenPageIsTypedFromTheFrameAfterItOpensAndFasterWithSpace) {
     ASSERT_TRUE(openPda());
     ASSERT_EQ(game->pdaView.selectedTab, 2);
     // The frame that reached the open page still drew the slide.
-    EXPECT_EQ(game->renderer->typeProgress, 0.0f);
+    EXPECT_EQ(game->pdaView.typeProgress, 0.0f);
     runFrame();
     // The radio page types at a quarter of the step; a frame of 1/60 is 1.25 ticks.
-    EXPECT_FLOAT_EQ(game->renderer->typeProgress, 1.25f / 4.0f);
+    EXPECT_FLOAT_EQ(game->pdaView.typeProgress, 1.25f / 4.0f);
     tap({VkSpace});
-    EXPECT_FLOAT_EQ(game->renderer->typeProgress, 1.25f / 4.0f + 1.25f);
+    EXPECT_FLOAT_EQ(game->pdaView.typeProgress, 1.25f / 4.0f + 1.25f);
 }
 
 TEST_F(GameFlow, ThePdaLetsTheMouseGoAndClosingItLeavesThePlayerAtRestWithoutTheMotionMadeMeanwhile) {

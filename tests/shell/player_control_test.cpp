@@ -219,7 +219,7 @@ TEST_F(PlayerControl, TheSelfDestructSwitchKillsThePlayerWhoseViewFadesToDark) {
     for (std::int32_t i = 0; i < kPaletteSize; ++i) {
         EXPECT_EQ(platform.display().palette()[i].green, 0) << i;
         EXPECT_EQ(platform.display().palette()[i].blue, 0) << i;
-        EXPECT_EQ(platform.display().palette()[i].red, game->renderer->paletteRgb[i * 3]) << i;
+        EXPECT_EQ(platform.display().palette()[i].red, game->renderer->display.paletteRgb[i * 3]) << i;
     }
 }
 

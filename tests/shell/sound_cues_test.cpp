@@ -158,7 +158,7 @@ TEST_F(SoundCuesInGame, ThePdaChirpsInAndOutAndTicksForEveryCharacterTyped) {
     ASSERT_FALSE(heard.empty());
     EXPECT_EQ(heard.front(), "pda-in@50.5,50.5");
     // The radio page types a character every few frames, each with its own tick.
-    const std::int32_t typed = truncToInt(game->renderer->typeProgress);
+    const std::int32_t typed = truncToInt(game->pdaView.typeProgress);
     EXPECT_GT(typed, 5);
     EXPECT_EQ(heardOf({"key@"}).size(), static_cast<std::size_t>(typed));
     EXPECT_EQ(heard.size(), static_cast<std::size_t>(typed) + 1) << "nothing else plays";

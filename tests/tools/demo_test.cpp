@@ -111,7 +111,7 @@ PlayedRun playLiveAndRecord(std::int64_t frequency, std::int32_t frameCount, std
         }
         screen.setKey(VkF12, frame == frameCount - 1);
         live.passTime(irregularFrameTicks(draw, frequency));
-        const bool more = stepGame(*game, recorder);
+        const bool more = stepGame(*game);
         run.pictures.push_back(test::shownPictureHash(screen));
         if (!more) {
             break;
@@ -218,7 +218,7 @@ Playback playOnScreen(const std::vector<ReplayCommand>& commands) {
         ADD_FAILURE() << "the game did not start from " << kCommittedData.root();
         return playback;
     }
-    while (stepGame(*game, player)) {
+    while (stepGame(*game)) {
         playback.pictures.push_back(test::shownPictureHash(screen));
     }
     playback.frames = player.frameCount();
@@ -269,7 +269,7 @@ TEST(Demo, AFullRecordingStopsAsAWholeScriptThatReplaysToWhereItStopped) {
     for (std::int32_t frame = 0; frame < 1000; ++frame) {
         screen.addMouseMotion(frame % 2 == 0 ? 3 : -2);
         screen.advanceSeconds(0.001 * (1 + frame % 17));
-        stepGame(*game, recorder);
+        stepGame(*game);
         states.push_back(gameStateLine(game.get(), recorder.frameCount()));
     }
     recorder.finish(states.back());
@@ -295,10 +295,10 @@ TEST(Demo, APlayersF12EndsThePlaybackAtOnce) {
     DemoPlayer player(screen, commands, false);
     const std::unique_ptr<Game> game = startGame(player, kCommittedData);
     ASSERT_NE(game, nullptr);
-    EXPECT_TRUE(stepGame(*game, player));
+    EXPECT_TRUE(stepGame(*game));
     EXPECT_FALSE(screen.isMouseInUse());
     screen.setKey(VkF12, true);
-    EXPECT_FALSE(stepGame(*game, player));
+    EXPECT_FALSE(stepGame(*game));
     EXPECT_EQ(player.frameCount(), 2);
     // Keys of the screen other than F12 are not the game's during playback.
     screen.setKey(VkF12, false);

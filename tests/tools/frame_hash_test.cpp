@@ -137,9 +137,9 @@ void scatterMonsters(World& world, const Vec2& player, Draw& draw) {
 
 // The records of the 320 view rays, cast as the frame casts them.
 std::string viewRayHash(World& world, const Vec2& position, float angle) {
-    const Vec2 dir{std::cos(angle), -std::sin(angle)};
+    const Vec2 dir = viewDirection(angle);
     const float sideAngle = angle - kHalfPi;
-    const Vec2 side{std::cos(sideAngle), -std::sin(sideAngle)};
+    const Vec2 side = viewDirection(sideAngle);
     const Vec2 farCentre{position.x + kFarPlaneDistance * dir.x, position.y + kFarPlaneDistance * dir.y};
     Hash hash;
     std::array<RayHit, kMaxRayHits> hits{};
@@ -188,9 +188,9 @@ std::vector<std::string> placementLines() {
             cell.seen = 0;
         }
 
-        renderer.renderFrame(position, angle, firing);
+        renderer.renderFrame(host, position, angle, firing);
         Hash frame;
-        frame.add(renderer.frameBuffer.data(), renderer.frameBuffer.size());
+        frame.add(renderer.display.frameBuffer.data(), renderer.display.frameBuffer.size());
         const std::string seen = seenSquaresHash(world);
         lines.push_back("placement " + std::to_string(n) + " frame " + frame.hex() + " seen " + seen +
                         " rays " + viewRayHash(world, position, angle));

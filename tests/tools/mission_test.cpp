@@ -74,7 +74,7 @@ Stage stageOf(const ReplaySession& session, const std::vector<std::int32_t>& loc
         stage.lockedDoorOpening = stage.lockedDoorOpening || world.cellByIndex(cell).doorClosure < 255.0f;
     }
     const char* radio = world.radioTexts[world.radioIndex].data();
-    stage.radioTypedOut = game.renderer->typeProgress == static_cast<float>(std::strlen(radio));
+    stage.radioTypedOut = game.pdaView.typeProgress == static_cast<float>(std::strlen(radio));
     return stage;
 }
 

@@ -53,7 +53,7 @@ void ReplaySession::runFrames(std::int32_t count) {
     for (std::int32_t i = 0; i < count && !gameEnded; ++i) {
         host.advanceSeconds(frameTime);
         ++frames;
-        const bool running = stepGame(*game, host);
+        const bool running = stepGame(*game);
         collectPlayedSounds();
         if (!running) {
             gameEnded = true;

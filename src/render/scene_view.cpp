@@ -1,0 +1,45 @@
+#include "render/scene_view.h"
+
+#include "platform/data_folder.h"
+
+#include <cmath>
+
+namespace failsafe {
+
+std::uint16_t toDepthValue(float distance) {
+    const float scaled = distance * 1024.0f;
+    if (!(scaled < static_cast<float>(kFarthestDepth))) {
+        return std::isnan(scaled) ? 0 : kFarthestDepth;
+    }
+    if (scaled <= 0.0f) {
+        return 0;
+    }
+    return static_cast<std::uint16_t>(truncToInt(scaled));
+}
+
+SceneView::~SceneView() = default;
+
+bool SceneView::loadTextures(const DataFolder& data) {
+    for (std::int32_t id = 0; id < kTextureCount; ++id) {
+        textures[id] = std::make_unique<Texture>();
+        const TextureFile& file = kTextureFiles[id];
+        if (!textures[id]->load(data, texturePath(file).c_str(), file.size, file.size)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void SceneView::buildProjectionTables() {
+    for (std::int32_t i = 0; i < kScreenWidth; ++i) {
+        columnOffsets[i] = (i - kCentreColumn) * 256;
+        columnFractions[i] = i * 4096 / kScreenWidth; // the integer part of i * 12.8
+    }
+    for (std::int32_t r = 0; r < kScreenHeight; ++r) {
+        const std::int32_t k = r < kHorizonRow ? kHorizonRow - r : r - kHorizonRow;
+        // 4096 * (x - 0.5) / x with x = k / 16, which integer division gives exactly.
+        rowFractions[r] = k == 0 ? 0 : 4096 * (k - 8) / k;
+    }
+}
+
+} // namespace failsafe

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "display/display.h"
+#include "platform/platform.h"
+#include "render/texture.h"
+#include "world/vector_math.h"
+#include "world/world.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <memory>
+
+namespace failsafe {
+
+class DataFolder;
+
+inline constexpr std::int32_t kHorizonRow = 120;
+inline constexpr std::int32_t kCentreColumn = 160;
+// A face or sprite at distance d along the view is kProjectionScale / d pixels tall.
+inline constexpr float kProjectionScale = 320.0f;
+// The view rays and the floor reach this far along the view direction.
+inline constexpr std::int32_t kFarPlane = 20;
+inline constexpr float kFarPlaneDistance = static_cast<float>(kFarPlane);
+// One column's share of the far plane's width, 1 / 320.
+inline constexpr float kColumnSpread = 0.003125f;
+inline constexpr std::uint16_t kUnclaimedDepth = 0xFFFF;
+// Depth values saturate here, so that far things keep their order behind every face
+// and 0xFFFF keeps meaning "unclaimed".
+inline constexpr std::uint16_t kFarthestDepth = 0xFFFE;
+// A ray can return 20 door passages and its end record; the tables hold them all.
+inline constexpr std::int32_t kMaxColumnHits = kMaxRayHits;
+
+// The light falls off toward the horizon: a face whose top row, or a row of floor or
+// ceiling, lies `rows` from the horizon row is drawn at shade level rows / 2.
+inline std::int32_t rowShadeLevel(std::int64_t rows) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(rows / 2, 0, kMaxShadeLevel));
+}
+
+// A sprite of the given height centred on row y: a quarter of its height, raised by
+// how far it sits below the horizon (the weapon, low on the screen, is at full light).
+inline std::int32_t spriteShadeLevel(float height, std::int32_t y) {
+    return std::clamp(truncToInt(height * 0.25f + static_cast<float>(y) - static_cast<float>(kHorizonRow)), 0,
+                      kMaxShadeLevel);
+}
+
+// A distance along the view direction as a depth value: times 1024, truncated,
+// saturated below 0xFFFF.
+std::uint16_t toDepthValue(float distance);
+
+struct RowEnds {
+    FixVec left;
+    FixVec right;
+};
+
+// The 3-D view: the rays cast for the picture's columns, the coverage lists that
+// let the nearest thing claim each pixel, the walls, the sprites and the floor and
+// ceiling, drawn into the picture it is made with and shaded by that picture's shade
+// table. Large: create it on the heap.
+class SceneView {
+public:
+    explicit SceneView(Display& target) : picture(target) {}
+    ~SceneView();
+    SceneView(const SceneView&) = delete;
+    SceneView& operator=(const SceneView&) = delete;
+
+    // Draws the view into the picture.
+    void drawView(const Vec2& position, float angle, bool firing);
+    void insertSpan(std::int32_t column, std::int32_t top, std::int32_t bottom, std::uint16_t depth);
+    void drawWallColumn(std::uint8_t* dst, std::int32_t column, std::int32_t top, std::int32_t bottom,
+                        std::uint16_t hideDepth, const Texture& texture, std::int32_t textureColumn,
+                        std::int32_t closure);
+    void drawSprite(std::uint8_t* dst, std::int32_t x, std::int32_t y, float width, float height,
+                    std::int32_t depth, const Texture& texture);
+    void resetCoverage();
+    void castColumns(const Vec2& position, const Vec2& dir, const Vec2& side);
+    void drawActors(const Vec2& position, float angle, const Vec2& dir);
+    void drawWalls();
+    void drawFloorAndCeiling(const Vec2& position, const Vec2& dir, const Vec2& side);
+
+    // Loading (render/scene_view.cpp).
+    bool loadTextures(const DataFolder& data);
+    void buildProjectionTables();
+
+    Display& picture;
+    // The level the view shows; its rays mark the squares they pass as seen.
+    World* world = nullptr;
+    std::array<std::uint8_t, kScreenPixels> columnSpans{};
+    std::array<std::uint16_t, kScreenPixels> columnDepths{};
+    std::array<std::uint8_t, kScreenHeight> scratchSpans{};
+    std::array<std::uint16_t, kScreenHeight> scratchDepths{};
+    std::array<std::uint8_t, kScreenHeight> spriteSpans{};
+    std::array<std::uint16_t, kScreenHeight> spriteDepths{};
+    std::array<RayHit, kMaxColumnHits> columnHits{};
+    std::array<std::unique_ptr<Texture>, kTextureCount> textures{};
+    std::array<std::int32_t, kScreenWidth> columnFractions{};
+    std::array<std::int32_t, kScreenWidth> columnOffsets{};
+    std::array<std::int32_t, kScreenHeight> rowFractions{};
+    std::array<RowEnds, kScreenHeight> rowEnds{};
+    std::array<std::uint8_t, kScreenWidth> hitCounts{};
+    std::array<std::array<std::uint16_t, kMaxColumnHits>, kScreenWidth> hitCovers{};
+    std::array<std::array<std::int32_t, kMaxColumnHits>, kScreenWidth> hitHeights{};
+    std::array<std::array<std::uint16_t, kMaxColumnHits>, kScreenWidth> hitDepths{};
+    std::array<std::array<std::uint8_t, kMaxColumnHits>, kScreenWidth> hitTextures{};
+    std::array<std::array<std::uint8_t, kMaxColumnHits>, kScreenWidth> hitColumns{};
+};
+
+} // namespace failsafe
