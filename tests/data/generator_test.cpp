@@ -177,40 +177,127 @@ TEST(SoundGenerator, WritesPlainMonoWavs) {
 
 struct Loudness {
     float seconds;
-    std::int32_t peak;
-    double rms;
+    double peak;           // dBFS
+    double loudness;       // dBFS: the RMS of the loudest 100 ms, or of all when shorter
     std::int32_t tailPeak; // in the last 5 ms
 };
 
+double decibels(double ofFullScale) {
+    return 20.0 * std::log10(std::max(ofFullScale, 1e-9));
+}
+
 Loudness measure(const std::vector<std::int16_t>& samples) {
-    Loudness figures{static_cast<float>(samples.size()) / 22050.0f, 0, 0.0, 0};
-    double sum = 0.0;
+    Loudness figures{static_cast<float>(samples.size()) / 22050.0f, 0.0, 0.0, 0};
+    const std::size_t window = std::min<std::size_t>(samples.size(), 2205);
     const std::size_t tail = samples.size() - std::min<std::size_t>(samples.size(), 110);
+    std::int32_t peak = 0;
+    double loudest = 0.0;
+    for (std::size_t start = 0; start + window <= samples.size(); ++start) {
+        double sum = 0.0;
+        for (std::size_t i = start; i < start + window; i += 1) {
+            sum += static_cast<double>(samples[i]) * samples[i];
+        }
+        loudest = std::max(loudest, sum);
+        start += 21; // windows 1 ms apart
+    }
     for (std::size_t i = 0; i < samples.size(); ++i) {
         const std::int32_t size = std::abs(static_cast<std::int32_t>(samples[i]));
-        figures.peak = std::max(figures.peak, size);
+        peak = std::max(peak, size);
         if (i >= tail) {
             figures.tailPeak = std::max(figures.tailPeak, size);
         }
-        sum += static_cast<double>(samples[i]) * samples[i];
     }
-    figures.rms = samples.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(samples.size()));
+    figures.peak = decibels(peak / 32767.0);
+    figures.loudness =
+        window == 0 ? -180.0 : decibels(std::sqrt(loudest / static_cast<double>(window)) / 32767.0);
     return figures;
 }
 
-TEST(SoundGenerator, EverySoundIsAudibleShortAndEndsQuietly) {
+// How loud each effect is heard, by what it tells the player: his own shot and hits
+// loudest, what the complex does around him next, the alarm urgent by its sweep
+// rather than its level, creatures and doors below, the PDA quiet and its typing
+// quietest.
+struct LoudnessBand {
+    const char* name;
+    double loudness; // dBFS, within 1 dB
+};
+const std::vector<LoudnessBand> kLoudnessBands = {
+    {"shot", -15},      {"hit", -15},        {"death", -17},     {"switch", -17},
+    {"power-up", -17},  {"explosion", -17},  {"alarm", -18},     {"growl", -19},
+    {"door-open", -19}, {"door-close", -19}, {"door-shut", -19}, {"radio", -19},
+    {"refused", -23},   {"pda-in", -23},     {"pda-out", -23},   {"key", -27},
+};
+
+TEST(SoundGenerator, EverySoundIsShortLoudByItsRoleBelowTheCeilingAndEndsAtZero) {
     const std::vector<mkdata::SynthesisedSound> sounds = mkdata::synthesiseSounds();
+    ASSERT_EQ(sounds.size(), kLoudnessBands.size());
     for (const mkdata::SynthesisedSound& sound : sounds) {
         SCOPED_TRACE(sound.name);
+        const auto band =
+            std::find_if(kLoudnessBands.begin(), kLoudnessBands.end(),
+                         [&](const LoudnessBand& b) { return std::string(b.name) == sound.name; });
+        ASSERT_NE(band, kLoudnessBands.end());
         const Loudness figures = measure(sound.samples);
         const std::string name = sound.name;
         EXPECT_LT(figures.seconds, name == "power-up" || name == "alarm" ? 3.0f : 1.0f);
         EXPECT_GT(figures.seconds, 0.02f);
-        // Normalised: the quietest effect, the key tick, peaks at 30 % of full scale.
-        EXPECT_GE(figures.peak, 9000);
-        EXPECT_GT(figures.rms, 1000.0);
-        // Any step at the end would click each time the effect stops.
-        EXPECT_LT(figures.tailPeak, figures.peak / 8);
+        EXPECT_NEAR(figures.loudness, band->loudness, 1.0);
+        // Room above every peak, and none so spiky that it is only a click.
+        EXPECT_LE(figures.peak, -1.0);
+        EXPECT_LE(figures.peak - figures.loudness, 20.0);
+        // Any step at either end would click each time the effect starts or stops.
+        EXPECT_EQ(sound.samples.front(), 0);
+        EXPECT_EQ(sound.samples.back(), 0);
+        EXPECT_LT(figures.tailPeak, 328) << "the last 5 ms reach past 1 % of full scale";
+    }
+}
+
+// The strength of `frequency` Hz in a whole second of samples (Goertzel's sum), of
+// a full-scale sine's.
+double strengthAt(const std::vector<float>& second, double frequency) {
+    const double w = 2.0 * 3.141592653589793 * frequency / 22050.0;
+    double s1 = 0.0;
+    double s2 = 0.0;
+    for (const float x : second) {
+        const double s0 = x + 2.0 * std::cos(w) * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    const double power = s1 * s1 + s2 * s2 - 2.0 * std::cos(w) * s1 * s2;
+    return std::sqrt(std::max(power, 0.0)) * 2.0 / static_cast<double>(second.size());
+}
+
+// A 2 kHz wave has its partials at 2, 4, 6 and 8 kHz at full strength, below the
+// top fifth of the band up to the Nyquist frequency of 11.025 kHz; drawn naively,
+// its 14, 16 and 18 kHz partials would fold back to 8.05, 6.05 and 4.05 kHz. What
+// is left there is the sine fit's own slight distortion.
+TEST(SoundKit, SawAndSquareHaveTheirPartialsAndNoAliases) {
+    constexpr double kPi = 3.141592653589793;
+    struct Case {
+        const char* wave;
+        float (*shape)(float, float);
+        std::vector<double> partials; // of 2, 4, 6 and 8 kHz, as strong as a full-scale sine
+    };
+    const std::vector<Case> cases = {
+        {"saw", mkdata::sawOfTurns, {2.0 / kPi, 1.0 / kPi, 2.0 / (3.0 * kPi), 1.0 / (2.0 * kPi)}},
+        {"square", mkdata::squareOfTurns, {4.0 / kPi, 0.0, 4.0 / (3.0 * kPi), 0.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wave);
+        std::vector<float> second(22050);
+        for (std::size_t i = 0; i < second.size(); ++i) {
+            second[i] = c.shape(static_cast<float>(i) * 2000.0f / 22050.0f, 2000.0f);
+        }
+        for (std::size_t k = 0; k < c.partials.size(); ++k) {
+            EXPECT_NEAR(strengthAt(second, 2000.0 * static_cast<double>(k + 1)), c.partials[k], 0.005)
+                << k + 1;
+        }
+        for (const double alias : {8050.0, 6050.0, 4050.0}) {
+            EXPECT_LT(strengthAt(second, alias), 0.003) << alias << " Hz";
+        }
+        const auto [low, high] = std::minmax_element(second.begin(), second.end());
+        EXPECT_GT(*high, 0.5f);
+        EXPECT_LT(*low, -0.5f);
     }
 }
 

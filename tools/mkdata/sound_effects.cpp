@@ -25,7 +25,7 @@ Wave synthShot() {
     return render(kLength, [&](float t) {
         const float u = t / kLength;
         const float frequency = glide(2400.0f, 180.0f, u * 1.4f);
-        const float zap = squareOfTurns(phase.advance(frequency)) * 0.5f +
+        const float zap = squareOfTurns(phase.advance(frequency), frequency) * 0.5f +
                           sineOfTurns(sub.advance(frequency * 0.5f)) * 0.5f;
         hiss.process(noise(rng), 3000.0f, 0.6f);
         return zap * strike(t, 0.002f, kLength, 3) + hiss.band() * strike(t, 0.001f, 0.05f, 2) * 1.5f;
@@ -65,8 +65,9 @@ Wave synthVoice(const Throat& throat, float length, float attack, std::uint32_t 
     return render(length, [&](float t) {
         const float u = t / length;
         const float wobble = jitter.process(noise(rng), 30.0f) * 40.0f;
-        const float pitch = throat.startPitch + (throat.endPitch - throat.startPitch) * u;
-        const float saw = sawOfTurns(voice.advance(pitch * (1.0f + wobble * 0.05f)));
+        const float pitch =
+            (throat.startPitch + (throat.endPitch - throat.startPitch) * u) * (1.0f + wobble * 0.05f);
+        const float saw = sawOfTurns(voice.advance(pitch), pitch);
         const float rough = 0.6f + 0.4f * sineOfTurns(roughness.advance(throat.flutter));
         mouth.process(saw * rough + noise(rng) * 0.15f,
                       throat.openCutoff + (throat.closedCutoff - throat.openCutoff) * u, 0.5f);
@@ -94,7 +95,7 @@ Wave synthDoorMotor(float startPitch, float endPitch, std::uint32_t seed) {
     return render(kLength, [&](float t) {
         const float pitch = startPitch + (endPitch - startPitch) * (t / kLength);
         const float turns = motor.advance(pitch);
-        const float buzz = sawOfTurns(turns) * 0.7f + squareOfTurns(turns) * 0.3f;
+        const float buzz = sawOfTurns(turns, pitch) * 0.7f + squareOfTurns(turns, pitch) * 0.3f;
         const float whine = sineOfTurns(gears.advance(pitch * 7.0f)) * 0.25f;
         const float grit = rumble.process(noise(rng), 300.0f) * 1.2f;
         return (body.process(buzz, 700.0f) + whine + grit) * hold(t, 0.06f, 0.12f, kLength);
@@ -130,7 +131,8 @@ Wave synthRefused() {
         const bool second = t >= 0.18f && t < 0.31f;
         const float gate =
             first ? hold(t, 0.005f, 0.01f, 0.13f) : (second ? hold(t - 0.18f, 0.005f, 0.01f, 0.13f) : 0.0f);
-        const float buzz = squareOfTurns(a.advance(138.0f)) + squareOfTurns(b.advance(146.0f));
+        const float buzz =
+            squareOfTurns(a.advance(138.0f), 138.0f) + squareOfTurns(b.advance(146.0f), 146.0f);
         return tone.process(buzz, 1800.0f) * gate;
     });
 }
@@ -222,7 +224,10 @@ Wave synthAlarm() {
         const float pitch = 480.0f + 640.0f * (within / 0.6f);
         const float gate = within < 0.6f ? hold(within, 0.01f, 0.04f, 0.6f) : 0.0f;
         const float turns = tone.advance(pitch);
-        return soften.process(squareOfTurns(turns) * 0.6f + sawOfTurns(turns * 2.0f) * 0.4f, 2500.0f) * gate;
+        return soften.process(squareOfTurns(turns, pitch) * 0.6f +
+                                  sawOfTurns(turns * 2.0f, pitch * 2.0f) * 0.4f,
+                              2500.0f) *
+               gate;
     });
 }
 
@@ -244,10 +249,34 @@ Wave synthExplosion() {
     });
 }
 
+// How loud an effect is by what it tells the player, in decibels of full scale
+// (Wave::loudness): his own shot and its hits loudest, then what the complex does
+// around him, the creatures and doors he hears coming, and the PDA's chirps and
+// ticks quietest, under everything else.
+enum class Role : std::int32_t { Own, Event, Alarm, Around, Interface, Tick };
+
+std::int32_t roleLoudness(Role role) {
+    switch (role) {
+    case Role::Own:
+        return -15;
+    case Role::Event:
+        return -17;
+    case Role::Alarm:
+        return -18; // urgent by its sweep, not by its level
+    case Role::Around:
+        return -19;
+    case Role::Interface:
+        return -23;
+    case Role::Tick:
+        return -27;
+    }
+    return -27;
+}
+
 struct Recipe {
     SoundEffect effect;
     Wave (*synthesise)();
-    float peak; // of full scale; the tick stays soft beside the rest
+    Role role;
 };
 
 Wave synthDoorOpen() {
@@ -264,14 +293,22 @@ Wave synthPdaOut() {
 }
 
 constexpr Recipe kRecipes[kSoundEffectCount] = {
-    {SoundEffect::Shot, synthShot, 0.8f},         {SoundEffect::Hit, synthHit, 0.85f},
-    {SoundEffect::Death, synthDeath, 0.9f},       {SoundEffect::Growl, synthGrowl, 0.7f},
-    {SoundEffect::DoorOpen, synthDoorOpen, 0.6f}, {SoundEffect::DoorClose, synthDoorClose, 0.6f},
-    {SoundEffect::DoorShut, synthDoorShut, 0.9f}, {SoundEffect::Refused, synthRefused, 0.6f},
-    {SoundEffect::Switch, synthSwitch, 0.85f},    {SoundEffect::PowerUp, synthPowerUp, 0.7f},
-    {SoundEffect::Radio, synthRadio, 0.5f},       {SoundEffect::PdaIn, synthPdaIn, 0.45f},
-    {SoundEffect::PdaOut, synthPdaOut, 0.45f},    {SoundEffect::KeyTick, synthKeyTick, 0.3f},
-    {SoundEffect::Alarm, synthAlarm, 0.6f},       {SoundEffect::Explosion, synthExplosion, 0.95f},
+    {SoundEffect::Shot, synthShot, Role::Own},
+    {SoundEffect::Hit, synthHit, Role::Own},
+    {SoundEffect::Death, synthDeath, Role::Event},
+    {SoundEffect::Growl, synthGrowl, Role::Around},
+    {SoundEffect::DoorOpen, synthDoorOpen, Role::Around},
+    {SoundEffect::DoorClose, synthDoorClose, Role::Around},
+    {SoundEffect::DoorShut, synthDoorShut, Role::Around},
+    {SoundEffect::Refused, synthRefused, Role::Interface},
+    {SoundEffect::Switch, synthSwitch, Role::Event},
+    {SoundEffect::PowerUp, synthPowerUp, Role::Event},
+    {SoundEffect::Radio, synthRadio, Role::Around},
+    {SoundEffect::PdaIn, synthPdaIn, Role::Interface},
+    {SoundEffect::PdaOut, synthPdaOut, Role::Interface},
+    {SoundEffect::KeyTick, synthKeyTick, Role::Tick},
+    {SoundEffect::Alarm, synthAlarm, Role::Alarm},
+    {SoundEffect::Explosion, synthExplosion, Role::Event},
 };
 
 } // namespace
@@ -279,7 +316,8 @@ constexpr Recipe kRecipes[kSoundEffectCount] = {
 std::vector<SynthesisedSound> synthesiseSounds() {
     std::vector<SynthesisedSound> sounds;
     for (const Recipe& recipe : kRecipes) {
-        sounds.push_back({soundEffectName(recipe.effect), recipe.synthesise().toPcm(recipe.peak)});
+        sounds.push_back({soundEffectName(recipe.effect),
+                          recipe.synthesise().toPcm(fromDecibels(roleLoudness(recipe.role)))});
     }
     return sounds;
 }

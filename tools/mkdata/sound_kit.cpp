@@ -3,6 +3,7 @@
 #include "world/vector_math.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace failsafe::mkdata {
 
@@ -20,6 +21,13 @@ float halfTurnSine(float y) {
     return 16.0f * p / (5.0f - 4.0f * p);
 }
 
+// A partial at full strength up to the top fifth of the band, fading to nothing at
+// the Nyquist frequency.
+float partialWeight(float frequency) {
+    constexpr float kFadeStart = kNyquist * 0.8f;
+    return frequency <= kFadeStart ? 1.0f : std::max(0.0f, (kNyquist - frequency) / (kNyquist - kFadeStart));
+}
+
 } // namespace
 
 Wave::Wave(float seconds) : samples(static_cast<std::size_t>(truncToInt(seconds * kSampleRate)), 0.0f) {}
@@ -31,15 +39,47 @@ void Wave::mix(const Wave& other, float offsetSeconds, float gain) {
     }
 }
 
-std::vector<std::int16_t> Wave::toPcm(float peak) const {
+float Wave::loudness() const {
+    const std::int32_t window = std::min(size(), truncToInt(kLoudnessWindow * kSampleRate));
+    if (window <= 0) {
+        return 0.0f;
+    }
+    // Summed in doubles, added and taken away sample by sample: the same on every
+    // machine, and without the drift a float running sum would gather.
+    double sum = 0.0;
+    for (std::int32_t i = 0; i < window; ++i) {
+        sum += static_cast<double>((*this)[i]) * (*this)[i];
+    }
+    double loudest = sum;
+    for (std::int32_t i = window; i < size(); ++i) {
+        sum += static_cast<double>((*this)[i]) * (*this)[i];
+        sum -= static_cast<double>((*this)[i - window]) * (*this)[i - window];
+        loudest = std::max(loudest, sum);
+    }
+    return static_cast<float>(std::sqrt(std::max(loudest, 0.0) / window));
+}
+
+std::vector<std::int16_t> Wave::toPcm(float loudness) const {
+    Wave faded = *this;
+    const std::int32_t fade = std::min(size(), truncToInt(kEndFade * kSampleRate));
+    for (std::int32_t i = size() - fade; i < size(); ++i) {
+        // A smooth step from 1 down to exactly 0 on the last sample.
+        const float u = static_cast<float>(size() - 1 - i) / static_cast<float>(fade);
+        faded[i] *= u * u * (3.0f - 2.0f * u);
+    }
     float loudest = 0.0f;
-    for (const float sample : samples) {
+    for (const float sample : faded.samples) {
         loudest = std::max(loudest, sample < 0.0f ? -sample : sample);
     }
-    const float scale = loudest > 0.0f ? peak * 32767.0f / loudest : 0.0f;
+    const float heard = faded.loudness();
+    float gain = heard > 0.0f ? loudness / heard : 0.0f;
+    if (gain * loudest > kPeakCeiling) {
+        gain = kPeakCeiling / loudest;
+    }
+    const float scale = gain * 32767.0f;
     std::vector<std::int16_t> pcm(samples.size());
     for (std::size_t i = 0; i < samples.size(); ++i) {
-        const float scaled = samples[i] * scale;
+        const float scaled = faded.samples[i] * scale;
         const std::int32_t rounded = truncToInt(scaled < 0.0f ? scaled - 0.5f : scaled + 0.5f);
         pcm[i] = static_cast<std::int16_t>(std::clamp(rounded, -32767, 32767));
     }
@@ -51,12 +91,36 @@ float sineOfTurns(float turns) {
     return t < 0.5f ? halfTurnSine(2.0f * t) : -halfTurnSine(2.0f * t - 1.0f);
 }
 
-float sawOfTurns(float turns) {
-    return 2.0f * wrapTurns(turns) - 1.0f;
+float sawOfTurns(float turns, float frequency) {
+    // 2t - 1 = -(2 / pi) * sum of sin(2 pi k t) / k.
+    const float t = wrapTurns(turns);
+    float sum = 0.0f;
+    for (std::int32_t k = 1; static_cast<float>(k) * frequency < kNyquist; ++k) {
+        const float partial = static_cast<float>(k);
+        sum += sineOfTurns(t * partial) * partialWeight(partial * frequency) / partial;
+    }
+    return sum * -0.63661975f;
 }
 
-float squareOfTurns(float turns) {
-    return wrapTurns(turns) < 0.5f ? 1.0f : -1.0f;
+float squareOfTurns(float turns, float frequency) {
+    // The square wave = (4 / pi) * sum over odd k of sin(2 pi k t) / k.
+    const float t = wrapTurns(turns);
+    float sum = 0.0f;
+    for (std::int32_t k = 1; static_cast<float>(k) * frequency < kNyquist; k += 2) {
+        const float partial = static_cast<float>(k);
+        sum += sineOfTurns(t * partial) * partialWeight(partial * frequency) / partial;
+    }
+    return sum * 1.2732395f;
+}
+
+float fromDecibels(std::int32_t decibels) {
+    // 10^(1/20), one decibel of amplitude, raised by repeated multiplication.
+    constexpr float kDecibel = 1.1220185f;
+    float value = 1.0f;
+    for (std::int32_t i = 0; i < (decibels < 0 ? -decibels : decibels); ++i) {
+        value = decibels < 0 ? value / kDecibel : value * kDecibel;
+    }
+    return value;
 }
 
 float Phase::advance(float frequency) {

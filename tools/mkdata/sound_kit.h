@@ -9,9 +9,21 @@
 namespace failsafe::mkdata {
 
 // Effects are built in floats at the game's sample rate and become 16-bit samples
-// once, at the end. Only +, -, * and / are used, never the maths library, so that
-// every machine writes the same bytes, as it paints the same texels.
+// once, at the end. Only +, -, * and / are used (and the square root, which every
+// machine rounds the same), never the maths library's approximations, so that every
+// machine writes the same bytes, as it paints the same texels.
 inline constexpr float kSampleRate = static_cast<float>(kSoundSampleRate);
+inline constexpr float kNyquist = kSampleRate / 2.0f;
+
+// How loud an effect is heard: the RMS of its loudest kLoudnessWindow seconds (all of
+// it when shorter), of full scale. Short effects are judged by their body, not
+// diluted by their tails and gaps.
+inline constexpr float kLoudnessWindow = 0.1f;
+// The last kEndFade seconds of every effect fade to an exact zero, so that nothing
+// clicks where an effect stops.
+inline constexpr float kEndFade = 0.01f;
+// No effect peaks above this share of full scale.
+inline constexpr float kPeakCeiling = 0.89f;
 
 class Wave {
 public:
@@ -25,9 +37,12 @@ public:
 
     // Mixes `other` in, starting `offsetSeconds` in; what runs past the end is cut.
     void mix(const Wave& other, float offsetSeconds, float gain);
-    // Scaled so that the loudest sample reaches `peak` (0 to 1) of full scale,
-    // rounded to the nearest 16-bit value.
-    std::vector<std::int16_t> toPcm(float peak) const;
+    // The RMS of the loudest kLoudnessWindow, of the wave's own scale.
+    float loudness() const;
+    // Faded out over kEndFade, scaled so that its loudness is `loudness` of full
+    // scale (less if its peak would pass kPeakCeiling), rounded to the nearest 16-bit
+    // value.
+    std::vector<std::int16_t> toPcm(float loudness) const;
 
 private:
     std::vector<float> samples;
@@ -35,9 +50,15 @@ private:
 
 // sin(2 pi turns) within 0.002: a rational fit on each half turn.
 float sineOfTurns(float turns);
-// -1 to 1 over one turn.
-float sawOfTurns(float turns);
-float squareOfTurns(float turns);
+// -1 to 1 over one turn, rising, and +1 for the first half turn, -1 for the second,
+// at `frequency` Hz: summed from their partials below the Nyquist frequency, so that
+// nothing folds back as an alias. Partials fade out over the top fifth of the band,
+// so that a sweep does not click as one comes or goes.
+float sawOfTurns(float turns, float frequency);
+float squareOfTurns(float turns, float frequency);
+
+// Decibels of full scale as a share of it: -6 gives about 0.5.
+float fromDecibels(std::int32_t decibels);
 
 // A phase in turns that a changing frequency drives forward, one sample a call.
 class Phase {
