@@ -19,13 +19,10 @@ namespace {
 // Samples per mixing buffer: about 23 ms at the effects' own rate, short enough that
 // a shot is heard with the flash.
 constexpr int kMixBufferSamples = 512;
-// How much of a source fully to one side still reaches the far ear.
-constexpr float kFarEar = 0.2f;
-
-Uint8 earLevel(float awayFromEar) {
-    const float level = 1.0f - (1.0f - kFarEar) * std::clamp(awayFromEar, 0.0f, 1.0f);
-    return static_cast<Uint8>(level * 255.0f + 0.5f);
-}
+// The mixer writes 16-bit stereo at the effects' own rate; SDL converts it for the
+// device if that wants another form.
+constexpr int kMixChannels = 2;
+constexpr int kBytesPerFrame = kMixChannels * 2;
 
 // Sound libraries below SDL (ALSA without a sound card, for one) write their own
 // complaints while SDL looks for a device; the game says what matters in one line.
@@ -112,12 +109,23 @@ bool SdlAudio::openDevice(std::string& why) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    if (Mix_OpenAudio(kSoundSampleRate, AUDIO_S16SYS, 2, kMixBufferSamples) != 0) {
+    // No changes allowed: the chunks are decoded to exactly the form the mixer reads.
+    if (Mix_OpenAudioDevice(kSoundSampleRate, AUDIO_S16SYS, kMixChannels, kMixBufferSamples, nullptr, 0) !=
+        0) {
         why = std::string("cannot open the audio device: ") + Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    Mix_AllocateChannels(kChannels);
+    int rate = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    if (Mix_QuerySpec(&rate, &format, &channels) == 0 || rate != kSoundSampleRate || format != AUDIO_S16SYS ||
+        channels != kMixChannels) {
+        why = "the audio device did not open as 16-bit stereo at " + std::to_string(kSoundSampleRate) + " Hz";
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
     deviceOpen = true;
     return true;
 }
@@ -125,41 +133,80 @@ bool SdlAudio::openDevice(std::string& why) {
 void SdlAudio::loadEffects(const std::string& soundFolder) {
     for (std::int32_t i = 0; i < kSoundEffectCount; ++i) {
         const std::string path = soundFolder + "/" + kSoundEffectNames[static_cast<std::size_t>(i)] + ".wav";
-        chunks[static_cast<std::size_t>(i)] = loadEffect(path);
+        Mix_Chunk* chunk = loadEffect(path);
+        if (chunk == nullptr) {
+            continue;
+        }
+        // Decoded to the device's stereo, both sides alike: the mixer wants one.
+        std::vector<std::int16_t>& mono = effects[static_cast<std::size_t>(i)];
+        mono.resize(chunk->alen / kBytesPerFrame);
+        const std::uint8_t* frames = chunk->abuf;
+        for (std::size_t frame = 0; frame < mono.size(); ++frame) {
+            std::memcpy(&mono[frame], frames + frame * kBytesPerFrame, sizeof(std::int16_t));
+        }
+        Mix_FreeChunk(chunk);
     }
+    Mix_HookMusic(mixBuffer, this);
 }
 
 void SdlAudio::stop() {
     if (!deviceOpen) {
         return;
     }
-    Mix_HaltChannel(-1);
-    for (Mix_Chunk*& chunk : chunks) {
-        if (chunk != nullptr) {
-            Mix_FreeChunk(chunk);
-            chunk = nullptr;
-        }
-    }
+    // Once the hook is gone the audio thread reads no effect any more.
+    Mix_HookMusic(nullptr, nullptr);
+    mixer.stopAll();
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    for (std::vector<std::int16_t>& samples : effects) {
+        samples.clear();
+    }
     deviceOpen = false;
 }
 
 void SdlAudio::play(SoundEffect effect, float pan, float volume) {
     const std::size_t index = static_cast<std::size_t>(effect);
-    if (!deviceOpen || index >= chunks.size() || chunks[index] == nullptr) {
+    if (!deviceOpen || index >= effects.size() || effects[index].empty()) {
         return;
     }
-    // With every channel busy the effect is dropped: the ones playing are as recent.
-    const int channel = Mix_GroupAvailable(-1);
-    if (channel < 0) {
+    const double seconds =
+        static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+    float rate = 1.0f;
+    if (!pacer.admit(effect, seconds, rate)) {
         return;
     }
-    // Placed before it starts, so that no buffer of it plays where the last one was.
-    const float loudness = std::clamp(volume, 0.0f, 1.0f) * masterVolume;
-    Mix_Volume(channel, static_cast<int>(loudness * MIX_MAX_VOLUME + 0.5f));
-    Mix_SetPanning(channel, earLevel(pan), earLevel(-pan));
-    Mix_PlayChannel(channel, chunks[index], 0);
+    const std::uint32_t written = requestsWritten.load(std::memory_order_relaxed);
+    if (written - requestsTaken.load(std::memory_order_acquire) >= kRequestSlots) {
+        return; // the audio thread has fallen behind; this effect is dropped
+    }
+    requests[written % kRequestSlots] = {static_cast<std::int32_t>(effect),
+                                         voiceGains(pan, std::clamp(volume, 0.0f, 1.0f) * masterVolume),
+                                         rate};
+    requestsWritten.store(written + 1, std::memory_order_release);
+}
+
+void SdlAudio::startRequested() {
+    const std::uint32_t written = requestsWritten.load(std::memory_order_acquire);
+    std::uint32_t taken = requestsTaken.load(std::memory_order_relaxed);
+    for (; taken != written; ++taken) {
+        const PlayRequest& request = requests[taken % kRequestSlots];
+        const std::vector<std::int16_t>& samples = effects[static_cast<std::size_t>(request.effect)];
+        // With every voice busy the effect is dropped: the ones playing are as recent.
+        mixer.start(samples.data(), static_cast<std::int32_t>(samples.size()), request.gains, request.rate);
+    }
+    requestsTaken.store(taken, std::memory_order_release);
+}
+
+void SdlAudio::mixBuffer(void* self, std::uint8_t* stream, int bytes) {
+    SdlAudio& audio = *static_cast<SdlAudio*>(self);
+    audio.startRequested();
+    std::int16_t frames[kMixBufferSamples * kMixChannels];
+    for (int done = 0; done < bytes / kBytesPerFrame;) {
+        const int count = std::min(kMixBufferSamples, bytes / kBytesPerFrame - done);
+        audio.mixer.mix(frames, count);
+        std::memcpy(stream + done * kBytesPerFrame, frames, static_cast<std::size_t>(count) * kBytesPerFrame);
+        done += count;
+    }
 }
 
 } // namespace failsafe

@@ -1,26 +1,37 @@
 #include "web/web_audio.h"
 
+#include <array>
 #include <emscripten.h>
 
 namespace failsafe {
 
 namespace {
 
-// How much of a source fully to one side still reaches the far ear, as on the
-// desktop: a Web Audio pan of 0.8 leaves about that.
-constexpr float kWidestPan = 0.8f;
+// Points of the limiter's curve across the shaper's input of -1 to 1, which is the
+// sum over kLargestSum: fine enough that the shaper's straight lines between them
+// stay within a 16-bit step of softLimit.
+constexpr int kLimiterPoints = 4097;
 
-// Module.failsafeAudio holds the context, the decoded buffers by effect and the
-// count of voices playing; the page's tests read `played` and `decoded`.
+// Module.failsafeAudio holds the context, the bus every voice feeds, the decoded
+// buffers by effect and the count of voices playing; the page's tests read `played`
+// and `decoded`.
 // clang-format off
-EM_JS(int, webAudioCreate, (int voices), {
+EM_JS(int, webAudioCreate, (int voices, const float* curve, int points, float inputGain), {
     const Context = globalThis.AudioContext || globalThis.webkitAudioContext;
     if (!Context) {
         err("playing without sound: this browser has no Web Audio");
         return 0;
     }
+    const context = new Context();
+    // The shaper reads -1 to 1 and holds its ends beyond; scaled down by the largest
+    // sum the voices can make, no sum goes past them.
+    const bus = context.createGain();
+    bus.gain.value = inputGain;
+    const limiter = context.createWaveShaper();
+    limiter.curve = HEAPF32.slice(curve >> 2, (curve >> 2) + points);
+    bus.connect(limiter).connect(context.destination);
     Module.failsafeAudio = {
-        context: new Context(), buffers: [], voices: voices, playing: 0, played: 0, decoded: 0,
+        context: context, bus: bus, limiter: limiter, buffers: [], voices: voices, playing: 0, played: 0, decoded: 0,
     };
     return 1;
 });
@@ -46,7 +57,7 @@ EM_JS(void, webAudioLoad, (int effect, const char* pathText), {
         });
 });
 
-EM_JS(void, webAudioPlay, (int effect, float pan, float volume), {
+EM_JS(void, webAudioPlay, (int effect, float left, float right, float rate), {
     const audio = Module.failsafeAudio;
     const buffer = audio.buffers[effect];
     if (!buffer || audio.playing >= audio.voices) {
@@ -60,11 +71,14 @@ EM_JS(void, webAudioPlay, (int effect, float pan, float volume), {
     }
     const source = context.createBufferSource();
     source.buffer = buffer;
-    const gain = context.createGain();
-    gain.gain.value = volume;
-    const panner = context.createStereoPanner();
-    panner.pan.value = pan;
-    source.connect(gain).connect(panner).connect(context.destination);
+    source.playbackRate.value = rate;
+    const ears = context.createChannelMerger(2);
+    [left, right].forEach(function(level, ear) {
+        const gain = context.createGain();
+        gain.gain.value = level;
+        source.connect(gain).connect(ears, 0, ear);
+    });
+    ears.connect(audio.bus);
     audio.playing += 1;
     audio.played += 1;
     source.onended = function() { audio.playing -= 1; };
@@ -79,7 +93,13 @@ void WebAudio::start(const std::string& soundFolder) {
         return;
     }
     started = true;
-    if (webAudioCreate(kVoices) == 0) {
+    std::array<float, kLimiterPoints> curve{};
+    for (int i = 0; i < kLimiterPoints; ++i) {
+        const float input =
+            static_cast<float>(2 * i - (kLimiterPoints - 1)) / static_cast<float>(kLimiterPoints - 1);
+        curve[static_cast<std::size_t>(i)] = softLimit(input * kLargestSum);
+    }
+    if (webAudioCreate(kSoundVoices, curve.data(), kLimiterPoints, 1.0f / kLargestSum) == 0) {
         return;
     }
     for (int i = 0; i < kSoundEffectCount; ++i) {
@@ -92,8 +112,12 @@ void WebAudio::play(SoundEffect effect, float pan, float volume) {
     if (!started) {
         return;
     }
-    const float placed = pan < -1.0f ? -1.0f : (pan > 1.0f ? 1.0f : pan);
-    webAudioPlay(static_cast<int>(effect), placed * kWidestPan, volume < 0.0f ? 0.0f : volume);
+    float rate = 1.0f;
+    if (!pacer.admit(effect, emscripten_get_now() / 1000.0, rate)) {
+        return;
+    }
+    const EarGains gains = voiceGains(pan, volume);
+    webAudioPlay(static_cast<int>(effect), gains.left, gains.right, rate);
 }
 
 } // namespace failsafe

@@ -183,6 +183,11 @@ describe("the served page", () => {
         running: state.context.state,
         shotSeconds: state.buffers[0].duration,
         alarmSeconds: state.buffers[14].duration,
+        // Every voice feeds one bus through the shared soft limiter.
+        limiterPeak: Math.max(...Array.from(state.limiter.curve, Math.abs)),
+        limiterMiddle: state.limiter.curve[(state.limiter.curve.length - 1) / 2],
+        limiterOdd: state.limiter.curve.every((y, i, curve) => y === -curve[curve.length - 1 - i]),
+        busScale: state.bus.gain.value,
       };
     });
     t.diagnostic(`${audio.played} effects played, the audio ${audio.running}`);
@@ -190,6 +195,10 @@ describe("the served page", () => {
     assert.ok(Math.abs(audio.shotSeconds - 0.28) < 0.01, `the shot lasts ${audio.shotSeconds} s`);
     assert.ok(Math.abs(audio.alarmSeconds - 2.8) < 0.01, `the alarm lasts ${audio.alarmSeconds} s`);
     assert.ok(audio.played > before, "the shot was played");
+    assert.ok(audio.limiterPeak < 1 && audio.limiterPeak > 0.9, `the limiter peaks at ${audio.limiterPeak}`);
+    assert.equal(audio.limiterMiddle, 0, "silence stays silence");
+    assert.ok(audio.limiterOdd, "the limiter bends both ways alike");
+    assert.ok(audio.busScale > 0 && audio.busScale < 1, `the bus scales the sum by ${audio.busScale}`);
     assert.equal(audio.running, "running", "the click let the page's audio run");
     assert.deepEqual(problems, []);
   });
