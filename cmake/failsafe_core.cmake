@@ -1,5 +1,7 @@
 # The game's libraries, one per layer, each linking only the layers below it:
 #
+#   failsafe_options   strict numbers and tables of options and settings, for every
+#                      program's command line and the settings file
 #   failsafe_platform  the Platform contract and what every backend shares (the flip chain)
 #   failsafe_world     the level and its rules                     -> platform
 #   failsafe_render    the one Renderer: render/, display/, pda/   -> world
@@ -22,6 +24,7 @@ function(failsafe_layer name)
   target_include_directories(${name} PUBLIC ${FAILSAFE_SOURCE_DIR})
 endfunction()
 
+failsafe_layer(failsafe_options options)
 failsafe_layer(failsafe_platform platform)
 failsafe_layer(failsafe_world world)
 target_link_libraries(failsafe_world PUBLIC failsafe_platform)
@@ -33,9 +36,9 @@ target_link_libraries(failsafe_shell PUBLIC failsafe_render failsafe_world)
 failsafe_layer(failsafe_headless headless)
 target_link_libraries(failsafe_headless PUBLIC failsafe_platform)
 failsafe_layer(failsafe_demo demo)
-target_link_libraries(failsafe_demo PUBLIC failsafe_shell failsafe_headless)
+target_link_libraries(failsafe_demo PUBLIC failsafe_shell failsafe_headless failsafe_options)
 
-set(FAILSAFE_LAYERS failsafe_platform failsafe_world failsafe_render failsafe_shell failsafe_headless
+set(FAILSAFE_LAYERS failsafe_options failsafe_platform failsafe_world failsafe_render failsafe_shell failsafe_headless
                     failsafe_demo)
 file(GLOB FAILSAFE_SDL_SOURCES CONFIGURE_DEPENDS ${FAILSAFE_SOURCE_DIR}/sdl/*.cpp)
 file(GLOB FAILSAFE_WEB_SOURCES CONFIGURE_DEPENDS ${FAILSAFE_SOURCE_DIR}/web/*.cpp)

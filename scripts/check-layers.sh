@@ -5,7 +5,9 @@
 #   src/render, src/display, src/pda   nothing of shell;
 #   src/platform, the contract every backend implements: nothing of the game, of a
 #                                      backend, of config, demo or png;
-#   src/headless, src/config, src/png  nothing of the game, of a backend or of each other;
+#   src/headless, src/config, src/png  nothing of the game, of a backend or of each other
+#                                      (config reads the game's rule numbers, world/rules.h);
+#   src/options                        nothing of the game at all;
 #   src/sdl apart from its entry       nothing of config: the entry hands it its options;
 #   src/                               nothing of tools/;
 # and when a file outside src/sdl includes SDL, or one outside src/web includes
@@ -39,7 +41,9 @@ done
 forbid src/platform "$game|$backends|config/|demo/|png/" \
     "the platform contract sees nothing of the game, a backend, config, demo or png"
 forbid src/headless "$game|sdl/|web/|config/|demo/|png/" "the headless backend sees the platform contract only"
-forbid src/config "$game|$backends|demo/|png/" "config sees the platform contract only"
+forbid src/config "$game|$backends|demo/|png/" "config sees the platform contract, the options and the game's rule numbers only" \
+    '^src/config/[^:]*:[0-9]+:#include "world/rules\.h"$'
+forbid src/options "$game|$backends|platform/|config/|demo/|png/" "the options see nothing of the game"
 forbid src/png "$game|$backends|config/|demo/|platform/" "the PNG writer sees nothing of the game"
 forbid src/demo "sdl/|web/|config/" "demos see the game and the headless backend, no real one and no config"
 forbid src/sdl 'config/' "the SDL backend takes its options from the entry, not from config" '^src/sdl/main\.cpp:'

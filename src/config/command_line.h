@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace failsafe {
 
@@ -25,6 +26,14 @@ struct CommandLine {
 inline constexpr int kUsageExitCode = 2;
 
 CommandLine parseCommandLine(int argc, const char* const* argv);
+
+// An option as the man page must name it: "--scale", "N", "from 1 to 16".
+struct OptionSummary {
+    std::string name;
+    std::string valueName; // empty for a flag
+    std::string limits;    // empty unless the value is a number
+};
+std::vector<OptionSummary> commandLineOptionSummaries();
 
 // The text that --help prints.
 std::string usageText();

@@ -1,8 +1,10 @@
 #include "config/settings.h"
 
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
+#include "options/fields.h"
+#include "world/rules.h"
+
+#include <cstdio>
+#include <span>
 #include <sstream>
 
 namespace failsafe {
@@ -15,20 +17,6 @@ constexpr std::array<const char*, kGameKeyCount> kDefaultKeyNames{
 constexpr const char* kDefaultEnterAlternative = "Keypad Enter";
 constexpr std::int32_t kEnterKey = gameKeyIndexNamed("ENTER");
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-}
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && isBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && isBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 std::string lowered(std::string_view text) {
     std::string result(text);
     for (char& c : result) {
@@ -39,35 +27,78 @@ std::string lowered(std::string_view text) {
     return result;
 }
 
-bool parseBool(std::string_view value, bool& result) {
-    const std::string word = lowered(value);
-    if (word == "true" || word == "yes" || word == "on" || word == "1") {
-        result = true;
-        return true;
-    }
-    if (word == "false" || word == "no" || word == "off" || word == "0") {
-        result = false;
-        return true;
-    }
-    return false;
+using Setting = Field<Settings>;
+
+// Every setting but the keys, in the order the default file lists them. The help is
+// the file's comment above the line.
+const std::array<Setting, 5> kSettings{{
+    {.name = "fullscreen",
+     .kind = FieldKind::Bool,
+     .help = "Start in full screen (true) or in a window (false). Alt+Enter switches while\n"
+             "you play, and the game remembers the choice here.",
+     .flag = &Settings::fullscreen},
+    {.name = "scale",
+     .kind = FieldKind::Whole,
+     .help = "The window is SCALE x 320 by SCALE x 240 pixels; 0 picks a size that fits\n"
+             "the desktop. Full screen always uses the largest whole factor.",
+     .low = 0,
+     .high = kMaxScale,
+     .whole = &Settings::scale},
+    {.name = "mouse_speed",
+     .kind = FieldKind::Decimal,
+     .help = "A factor on the mouse's motion as the game receives it: 2 turns twice as far\n"
+             "for the same hand movement.",
+     .decimalLow = 0.0,
+     .decimalHigh = kMaxMouseSpeed,
+     .aboveLow = true,
+     .decimal = &Settings::mouseSpeed},
+    {.name = "vsync",
+     .kind = FieldKind::Bool,
+     .help = "Wait for the display's refresh before showing each picture.",
+     .flag = &Settings::vsync},
+    {.name = "sound_volume",
+     .kind = FieldKind::Whole,
+     .help = "The loudness of the sound effects, from 0 (off) to 100 (full).",
+     .low = 0,
+     .high = kMaxSoundVolume,
+     .whole = &Settings::soundVolume},
+}};
+
+const Setting* settingNamed(std::string_view name) {
+    return fieldNamed<Settings>(kSettings, name);
 }
 
-bool parseMouseSpeed(std::string_view value, double& result) {
-    const std::string text(value);
-    char* end = nullptr;
-    errno = 0;
-    const double parsed = std::strtod(text.c_str(), &end);
-    if (errno != 0 || end == text.c_str() || *end != '\0' || !std::isfinite(parsed) || parsed <= 0.0 ||
-        parsed > kMaxMouseSpeed) {
-        return false;
+// The comment lines of a help text.
+std::string commentLines(std::string_view help) {
+    std::string lines;
+    std::size_t begin = 0;
+    while (begin <= help.size()) {
+        const std::size_t newline = std::min(help.find('\n', begin), help.size());
+        lines += "# " + std::string(help.substr(begin, newline - begin)) + "\n";
+        begin = newline + 1;
     }
-    result = parsed;
-    return true;
+    return lines;
 }
+
+// What the file says of a setting beyond its help, computed from the game's numbers.
+std::string settingNote(const Setting& setting) {
+    if (setting.decimal != &Settings::mouseSpeed) {
+        return std::string();
+    }
+    char note[96];
+    std::snprintf(note, sizeof note, "# At 1 one count turns the view by %.3g radian.\n", kViewTurnPerCount);
+    return note;
+}
+
+constexpr std::int32_t kQuitKey = gameKeyIndexNamed("F12");
 
 // One or two key names separated by a comma; names themselves may hold spaces
-// ("Keypad Enter").
+// ("Keypad Enter"). Nothing at all unbinds the game key.
 bool parseBinding(std::string_view value, KeyNameCheck isKeyName, KeyBinding& result, std::string& why) {
+    if (value.empty()) {
+        result = KeyBinding{};
+        return true;
+    }
     KeyBinding binding{};
     std::int32_t count = 0;
     std::size_t begin = 0;
@@ -84,7 +115,7 @@ bool parseBinding(std::string_view value, KeyNameCheck isKeyName, KeyBinding& re
             return false;
         }
         if (!isKeyName(name)) {
-            why = "names an unknown key '" + name + "'";
+            why = "names an unknown key " + echoed(name);
             return false;
         }
         binding[count] = name;
@@ -95,43 +126,14 @@ bool parseBinding(std::string_view value, KeyNameCheck isKeyName, KeyBinding& re
     return true;
 }
 
-// Applies one setting; false with the reason when it cannot be used.
-bool applySetting(std::string_view name, std::string_view value, KeyNameCheck isKeyName, Settings& settings,
-                  std::string& why) {
-    if (name == "fullscreen") {
-        why = "fullscreen takes true or false";
-        return parseBool(value, settings.fullscreen);
-    }
-    if (name == "vsync") {
-        why = "vsync takes true or false";
-        return parseBool(value, settings.vsync);
-    }
-    if (name == "scale") {
-        why = "scale takes a whole number from 1 to " + std::to_string(kMaxScale) +
-              ", or 0 for the largest that fits";
-        return parseWholeNumber(value, 0, kMaxScale, settings.scale);
-    }
-    if (name == "sound_volume") {
-        why = "sound_volume takes a whole number from 0 to " + std::to_string(kMaxSoundVolume);
-        return parseWholeNumber(value, 0, kMaxSoundVolume, settings.soundVolume);
-    }
-    if (name == "mouse_speed") {
-        why = "mouse_speed takes a number above 0 and at most " +
-              std::to_string(static_cast<int>(kMaxMouseSpeed));
-        return parseMouseSpeed(value, settings.mouseSpeed);
-    }
+// The game key a setting binds, or -1.
+std::int32_t boundKeyOf(std::string_view name) {
     for (std::int32_t key = 0; key < kGameKeyCount; ++key) {
         if (name == bindingSettingName(key)) {
-            std::string reason;
-            if (!parseBinding(value, isKeyName, settings.bindings[key], reason)) {
-                why = std::string(name) + " " + reason;
-                return false;
-            }
-            return true;
+            return key;
         }
     }
-    why = "unknown setting '" + std::string(name) + "'";
-    return false;
+    return -1;
 }
 
 struct SettingLine {
@@ -159,19 +161,67 @@ std::string bindingText(const KeyBinding& binding) {
     return binding[1].empty() ? binding[0] : binding[0] + ", " + binding[1];
 }
 
-} // namespace
-
-bool parseWholeNumber(std::string_view text, std::int32_t low, std::int32_t high, std::int32_t& value) {
-    const std::string digits(text);
-    char* end = nullptr;
-    errno = 0;
-    const long parsed = std::strtol(digits.c_str(), &end, 10);
-    if (errno != 0 || end == digits.c_str() || *end != '\0' || parsed < low || parsed > high) {
+bool applyBinding(std::int32_t key, std::string_view value, KeyNameCheck isKeyName, Settings& settings,
+                  std::string& why) {
+    if (value.empty() && key == kQuitKey) {
+        why = bindingSettingName(key) + " cannot be empty: F12's quit always has a key";
         return false;
     }
-    value = static_cast<std::int32_t>(parsed);
+    std::string reason;
+    if (!parseBinding(value, isKeyName, settings.bindings[key], reason)) {
+        why = bindingSettingName(key) + " " + reason;
+        return false;
+    }
     return true;
 }
+
+// Applies one setting; false with the reason when it cannot be used.
+bool applySetting(std::string_view name, std::string_view value, KeyNameCheck isKeyName, Settings& settings,
+                  std::string& why) {
+    if (const Setting* setting = settingNamed(name)) {
+        return setField(*setting, value, 0, settings, why);
+    }
+    const std::int32_t key = boundKeyOf(name);
+    if (key >= 0) {
+        return applyBinding(key, value, isKeyName, settings, why);
+    }
+    why = "unknown setting " + echoed(name);
+    return false;
+}
+
+// The game key other than key that the physical key name also stands for, or -1.
+// SDL reads key names without regard to case, and so does this.
+std::int32_t otherKeyBoundTo(const std::string& name, std::int32_t key, const Settings& settings) {
+    const std::string wanted = lowered(name);
+    for (std::int32_t other = 0; other < kGameKeyCount; ++other) {
+        for (const std::string& bound : settings.bindings[other]) {
+            if (other != key && !bound.empty() && lowered(bound) == wanted) {
+                return other;
+            }
+        }
+    }
+    return -1;
+}
+
+// A physical key may stand for several game keys, but rarely on purpose: say so once
+// for each pair, at the later of the lines that bound them. Checked once the whole
+// file is read, so that a swap over two lines is no warning.
+void warnOfSharedKeys(const Settings& settings, const std::array<std::int32_t, kGameKeyCount>& lines,
+                      const std::string& fileName, std::vector<std::string>& problems) {
+    for (std::int32_t key = 0; key < kGameKeyCount; ++key) {
+        for (const std::string& bound : settings.bindings[key]) {
+            const std::int32_t other = bound.empty() ? -1 : otherKeyBoundTo(bound, key, settings);
+            if (other < 0 || other > key || (lines[key] == 0 && lines[other] == 0)) {
+                continue;
+            }
+            problems.push_back(fileName + ":" + std::to_string(std::max(lines[key], lines[other])) +
+                               ": warning: " + echoed(bound) + " stands for both " +
+                               bindingSettingName(other) + " and " + bindingSettingName(key));
+        }
+    }
+}
+
+} // namespace
 
 std::array<KeyBinding, kGameKeyCount> defaultKeyBindings() {
     std::array<KeyBinding, kGameKeyCount> bindings{};
@@ -188,6 +238,7 @@ std::string bindingSettingName(std::int32_t gameKey) {
 
 void parseSettings(std::string_view text, const std::string& fileName, KeyNameCheck isKeyName,
                    Settings& settings, std::vector<std::string>& problems) {
+    std::array<std::int32_t, kGameKeyCount> bindingLines{};
     std::int32_t lineNumber = 0;
     std::size_t begin = 0;
     while (begin < text.size()) {
@@ -196,57 +247,65 @@ void parseSettings(std::string_view text, const std::string& fileName, KeyNameCh
         const std::string_view line = text.substr(begin, end - begin);
         begin = end + 1;
         ++lineNumber;
+        const std::string where = fileName + ":" + std::to_string(lineNumber) + ": ";
+        // A NUL would end the value early for anything reading it as a C string.
+        if (line.find('\0') != std::string_view::npos) {
+            problems.push_back(where + "holds a NUL byte");
+            continue;
+        }
         if (isEmptyLine(line)) {
             continue;
         }
         SettingLine setting;
         std::string why = "expected name = value";
-        if (splitSettingLine(line, setting) &&
-            applySetting(setting.name, setting.value, isKeyName, settings, why)) {
+        if (!splitSettingLine(line, setting) ||
+            !applySetting(setting.name, setting.value, isKeyName, settings, why)) {
+            problems.push_back(where + why);
             continue;
         }
-        problems.push_back(fileName + ":" + std::to_string(lineNumber) + ": " + why);
+        const std::int32_t key = boundKeyOf(setting.name);
+        if (key >= 0) {
+            bindingLines[key] = lineNumber;
+        }
     }
+    warnOfSharedKeys(settings, bindingLines, fileName, problems);
 }
 
 std::string defaultSettingsText() {
     const Settings defaults;
-    std::ostringstream text;
-    text << "# Failsafe settings. Lines are name = value; # starts a comment. A line the game\n"
-            "# cannot use is reported when it starts and that setting keeps its default.\n"
-            "\n"
-            "# Start in full screen (true) or in a window (false). Alt+Enter switches while\n"
-            "# you play, and the game remembers the choice here.\n"
-            "fullscreen = "
-         << (defaults.fullscreen ? "true" : "false")
-         << "\n"
-            "\n"
-            "# The window is SCALE x 320 by SCALE x 240 pixels; 0 picks a size that fits\n"
-            "# the desktop. Full screen always uses the largest whole factor.\n"
-            "scale = "
-         << defaults.scale
-         << "\n"
-            "\n"
-            "# A factor on the mouse's motion as the game receives it: 2 turns twice as far\n"
-            "# for the same hand movement. At 1 one count turns the view by 0.0075 radian.\n"
-            "mouse_speed = 1\n"
-            "\n"
-            "# Wait for the display's refresh before showing each picture.\n"
-            "vsync = "
-         << (defaults.vsync ? "true" : "false")
-         << "\n"
-            "\n"
-            "# The loudness of the sound effects, from 0 (off) to 100 (full).\n"
-            "sound_volume = "
-         << defaults.soundVolume
-         << "\n"
-            "\n"
-            "# The game's keys, each bound to one or two keys by their SDL names, separated\n"
-            "# by a comma (for example: key_space = Space, Left Ctrl).\n";
-    for (std::int32_t key = 0; key < kGameKeyCount; ++key) {
-        text << bindingSettingName(key) << " = " << bindingText(defaults.bindings[key]) << "\n";
+    std::string text = "# Failsafe settings. Lines are name = value; # starts a comment. A line the game\n"
+                       "# cannot use is reported when it starts and that setting keeps its default.\n";
+    for (const Setting& setting : kSettings) {
+        text.append("\n").append(commentLines(setting.help)).append(settingNote(setting));
+        text.append(setting.name).append(" = ").append(fieldText(setting, defaults)).append("\n");
     }
-    return text.str();
+    text += "\n"
+            "# The game's keys, each bound to one or two keys by their SDL names, separated\n"
+            "# by a comma (for example: key_space = Space, Left Ctrl). Nothing after the =\n"
+            "# leaves that game key without a key, except F12, which always quits.\n";
+    for (std::int32_t key = 0; key < kGameKeyCount; ++key) {
+        text.append(bindingSettingName(key))
+            .append(" = ")
+            .append(bindingText(defaults.bindings[key]))
+            .append("\n");
+    }
+    return text;
+}
+
+std::string settingValueText(std::string_view name, const Settings& settings) {
+    const Setting* setting = settingNamed(name);
+    return setting != nullptr ? fieldText(*setting, settings) : std::string();
+}
+
+std::vector<SettingSummary> settingSummaries() {
+    const Settings defaults;
+    std::vector<SettingSummary> summaries;
+    for (const Setting& setting : kSettings) {
+        const bool number = setting.kind == FieldKind::Whole || setting.kind == FieldKind::Decimal;
+        summaries.push_back(
+            SettingSummary{setting.name, fieldText(setting, defaults), number ? limitsText(setting) : ""});
+    }
+    return summaries;
 }
 
 std::string withSettingValue(std::string_view text, std::string_view name, std::string_view value) {

@@ -36,9 +36,6 @@ struct Settings {
     bool operator==(const Settings&) const = default;
 };
 
-// A decimal whole number from low to high and nothing else.
-bool parseWholeNumber(std::string_view text, std::int32_t low, std::int32_t high, std::int32_t& value);
-
 // Tells whether a key name is one the window system knows.
 using KeyNameCheck = bool (*)(const std::string& name);
 
@@ -52,6 +49,18 @@ void parseSettings(std::string_view text, const std::string& fileName, KeyNameCh
 
 // The file written on the first run: every setting at its default, explained.
 std::string defaultSettingsText();
+
+// A setting's value in settings as the file writes it ("true", "2", "0.5"); empty for
+// a name that is no setting.
+std::string settingValueText(std::string_view name, const Settings& settings);
+
+// A setting as the man page must give it: "scale", its default "0", "from 0 to 16".
+struct SettingSummary {
+    std::string name;
+    std::string defaultValue;
+    std::string limits; // empty unless the value is a number
+};
+std::vector<SettingSummary> settingSummaries();
 
 // The text with one setting's value replaced where it is set (its last line, which is
 // the one that counts), or added at the end; comments and the other lines stay.

@@ -108,7 +108,9 @@ void rememberFullscreen(const std::string& path, bool fullscreen) {
     case ReadResult::Read:
         break;
     }
-    writeSettingsText(path, withSettingValue(text, "fullscreen", fullscreen ? "true" : "false"));
+    Settings chosen;
+    chosen.fullscreen = fullscreen;
+    writeSettingsText(path, withSettingValue(text, "fullscreen", settingValueText("fullscreen", chosen)));
 }
 
 } // namespace failsafe

@@ -1,5 +1,6 @@
 #include "demo/replay_commands.h"
 #include "headless/headless_platform.h"
+#include "options/text.h"
 #include "platform/data_folder.h"
 #include "platform/game_keys.h"
 
@@ -15,10 +16,6 @@
 namespace failsafe {
 
 namespace {
-
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-}
 
 // The words of a line up to its comment.
 std::vector<std::string> splitWords(const std::string& text) {
@@ -41,24 +38,12 @@ std::vector<std::string> splitWords(const std::string& text) {
 }
 
 bool parseSeconds(const std::string& word, double& seconds) {
-    char* end = nullptr;
-    errno = 0;
-    seconds = std::strtod(word.c_str(), &end);
-    return errno == 0 && end != word.c_str() && *end == '\0' && seconds >= 0.0 &&
-           seconds <= kMaxReplayFrameTime;
+    return readDecimal(word, 0.0, kMaxReplayFrameTime, false, seconds);
 }
 
 bool parseInt32(const std::string& word, std::int32_t& value) {
-    char* end = nullptr;
-    errno = 0;
-    const long long parsed = std::strtoll(word.c_str(), &end, 10);
-    if (errno != 0 || end == word.c_str() || *end != '\0' ||
-        parsed < std::numeric_limits<std::int32_t>::min() ||
-        parsed > std::numeric_limits<std::int32_t>::max()) {
-        return false;
-    }
-    value = static_cast<std::int32_t>(parsed);
-    return true;
+    return readWholeNumber(word, std::numeric_limits<std::int32_t>::min(),
+                           std::numeric_limits<std::int32_t>::max(), value);
 }
 
 using Words = std::vector<std::string>;

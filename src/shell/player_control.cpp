@@ -15,12 +15,8 @@ constexpr float kShotLength = 20.0f;
 constexpr float kShotDamage = 27.0f;
 constexpr float kUseReach = 0.7f;
 constexpr float kSideStepAngle = kHalfPi;
-constexpr float kTurnPerCount = 0.004f; // radians per 1/60 second
 constexpr float kThrust = 0.4f;
 constexpr float kVelocityDamping = 8.0f;
-constexpr float kAngularDamping = 32.0f;
-// Velocities are kept per 1/60 second.
-constexpr float kIntegrationRate = 60.0f;
 constexpr float kDeathFadeRate = 3.75f; // brightness per second
 constexpr std::int32_t kSelfDestructStage = 2;
 

@@ -29,4 +29,15 @@ inline constexpr std::int32_t kDoorClosingSpeed = 2;
 inline constexpr std::int32_t kDoorHoldFrames = 150;
 inline constexpr float kDoorPassableClosure = 50.0f;
 
+// The player's motion. Velocities are kept per 1/60 second; each mouse count adds
+// kTurnPerCount to the turning speed, which is divided by 1 + dt x kAngularDamping
+// every frame.
+inline constexpr float kIntegrationRate = 60.0f;
+inline constexpr float kTurnPerCount = 0.004f;
+inline constexpr float kAngularDamping = 32.0f;
+// What one mouse count turns the view in all once the turn has died away, whatever
+// the frame rate: the sum of the shrinking steps, kTurnPerCount x 60 / 32 radian.
+inline constexpr double kViewTurnPerCount =
+    static_cast<double>(kTurnPerCount) * kIntegrationRate / kAngularDamping;
+
 } // namespace failsafe

@@ -26,6 +26,8 @@ TEST(CommandLine, ReadsEveryOptionInBothSpellings) {
     const std::vector<Case> cases = {
         {"nothing plays with the settings", {}, CommandLine{}},
         {"help", {"--help"}, with([](CommandLine& l) { l.action = LaunchAction::ShowHelp; })},
+        {"help, short", {"-h"}, with([](CommandLine& l) { l.action = LaunchAction::ShowHelp; })},
+        {"-- ends the options", {"--window", "--"}, with([](CommandLine& l) { l.startMode = StartMode::Window; })},
         {"help wins over version", {"--version", "--help"}, with([](CommandLine& l) {
              l.action = LaunchAction::ShowHelp;
          })},
@@ -78,7 +80,12 @@ TEST(CommandLine, RefusesWhatItCannotUseAndSaysWhy) {
         {{"--scale", "17"}, "not '17'"},
         {{"--scale", "2x"}, "not '2x'"},
         {{"--scale=-3"}, "not '-3'"},
-        {{"--data="}, "--data takes a non-empty value"},
+        {{"--data="}, "--data takes a non-empty DIR, not ''"},
+        {{"--scale", " 3"}, "not ' 3'"},
+        {{"--scale", "3 "}, "not '3 '"},
+        {{"--scale", "+3"}, "not '+3'"},
+        {{"--", "--help"}, "unexpected argument '--help'"},
+        {{"--\x1b]0;x"}, "unknown option '--\\x1B]0;x'"},
         {{"--record", "a", "--play", "b"}, "--record and --play cannot be used together"},
         {{"--help", "--bogus"}, "unknown option '--bogus'"},
     };
@@ -92,10 +99,11 @@ TEST(CommandLine, RefusesWhatItCannotUseAndSaysWhy) {
 
 TEST(CommandLine, UsageNamesEveryOption) {
     const std::string usage = usageText();
-    for (const char* option : {"--help", "--version", "--window", "--fullscreen", "--nosound", "--scale N",
-                               "--data DIR", "--record FILE", "--play FILE", "--config FILE"}) {
+    for (const char* option : {"-h, --help", "--version", "--window", "--fullscreen", "--nosound",
+                               "--scale N", "--data DIR", "--record FILE", "--play FILE", "--config FILE"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
+    EXPECT_NE(usage.find("(from 1 to 16)"), std::string::npos) << usage;
     EXPECT_EQ(versionText().rfind("failsafe ", 0), 0u);
 }
 

@@ -64,6 +64,8 @@ TEST(Settings, GoodLinesSetTheirValue) {
          [](Settings& s) {
              s.bindings[kEnter] = {"Return", ""};
          }},
+        {"key_enter =", [](Settings& s) { s.bindings[kEnter] = {"", ""}; }},
+        {"key_space = # none", [](Settings& s) { s.bindings[kSpace] = {"", ""}; }},
         {"# only a comment", [](Settings&) {}},
         {"   ", [](Settings&) {}},
     };
@@ -87,10 +89,15 @@ TEST(Settings, BadLinesAreReportedAndKeepTheDefault) {
         {"fullscreen = maybe", "failsafe.cfg:1: fullscreen takes true or false"},
         {"fullscreen =", "fullscreen takes true or false"},
         {"vsync = yes please", "vsync takes true or false"},
-        {"scale = 17", "scale takes a whole number from 1 to 16, or 0 for the largest that fits"},
+        {"scale = 17", "scale takes a whole number from 0 to 16, not '17'"},
         {"scale = -1", "scale takes"},
         {"scale = 2.5", "scale takes"},
-        {"mouse_speed = 0", "mouse_speed takes a number above 0 and at most 100"},
+        {"scale = +3", "scale takes"},
+        {"scale = 0x3", "scale takes"},
+        {"scale = 99999999999999999999", "scale takes"},
+        {"mouse_speed = 0", "mouse_speed takes a number above 0 and at most 100, not '0'"},
+        {"mouse_speed = inf", "mouse_speed takes"},
+        {"mouse_speed = 0x1p1", "mouse_speed takes"},
         {"mouse_speed = nan", "mouse_speed takes"},
         {"mouse_speed = 1e400", "mouse_speed takes"},
         {"mouse_speed = fast", "mouse_speed takes"},
@@ -99,9 +106,10 @@ TEST(Settings, BadLinesAreReportedAndKeepTheDefault) {
         {"sound_volume = loud", "sound_volume takes"},
         {"key_w = Hyperspace", "key_w names an unknown key 'Hyperspace'"},
         {"key_w = W, Q, E", "key_w takes one or two key names separated by a comma"},
-        {"key_w =", "key_w has an empty key name"},
         {"key_w = W,", "key_w has an empty key name"},
+        {"key_f12 =", "key_f12 cannot be empty: F12's quit always has a key"},
         {"key_jump = Space", "unknown setting 'key_jump'"},
+        {"key_\x1b[2J = W", "unknown setting 'key_\\x1B[2J'"},
         {"Fullscreen = true", "unknown setting 'Fullscreen'"},
         {"= true", "unknown setting ''"},
     };
@@ -122,10 +130,48 @@ TEST(Settings, ABadLineNamesItsNumberAndTheOthersStillCount) {
     EXPECT_EQ(settings.scale, 2);
     EXPECT_FALSE(settings.fullscreen);
     EXPECT_EQ(settings.bindings[gameKeyIndexNamed("W")][0], "W");
-    EXPECT_EQ(problems,
-              (std::vector<std::string>{"failsafe.cfg:3: scale takes a whole number from 1 to 16, or 0 "
-                                        "for the largest that fits",
-                                        "failsafe.cfg:6: key_w names an unknown key '?'"}));
+    EXPECT_EQ(problems, (std::vector<std::string>{"failsafe.cfg:3: scale takes a whole number from 0 to 16, "
+                                                  "not 'huge'",
+                                                  "failsafe.cfg:6: key_w names an unknown key '?'"}));
+}
+
+// What a file's bytes can do to a message or a value beyond a bad value.
+TEST(Settings, NulBytesLongNamesAndSharedKeysAreReported) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::string> problems;
+        void (*change)(Settings&);
+    };
+    const std::vector<Case> cases = {
+        {"a NUL byte refuses its line rather than cutting the value",
+         std::string("key_w = A\0B\nscale = 2\n", 22),
+         {"failsafe.cfg:1: holds a NUL byte"},
+         [](Settings& s) { s.scale = 2; }},
+        {"a long name is cut in the message",
+         std::string(5000, 'x') + " = 1\n",
+         {"failsafe.cfg:1: unknown setting '" + std::string(40, 'x') + "...'"},
+         [](Settings&) {}},
+        {"a key bound to two game keys is kept, with a warning",
+         "key_space = W\n",
+         {"failsafe.cfg:1: warning: 'W' stands for both key_w and key_space"},
+         [](Settings& s) { s.bindings[kSpace] = {"W", ""}; }},
+        {"two keys swapped over two lines are no warning",
+         "key_w = s\nkey_s = w\n",
+         {},
+         [](Settings& s) {
+             s.bindings[gameKeyIndexNamed("W")] = {"s", ""};
+             s.bindings[gameKeyIndexNamed("S")] = {"w", ""};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> problems;
+        Settings expected;
+        c.change(expected);
+        EXPECT_EQ(parsed(c.text, problems), expected);
+        EXPECT_EQ(problems, c.problems);
+    }
 }
 
 TEST(Settings, TheWrittenDefaultsReadBackAsTheDefaultsAndBindEveryKey) {
@@ -134,6 +180,8 @@ TEST(Settings, TheWrittenDefaultsReadBackAsTheDefaultsAndBindEveryKey) {
     EXPECT_EQ(parsed(text, problems), Settings{});
     EXPECT_TRUE(problems.empty());
     EXPECT_NE(text.find("\nsound_volume = 100\n"), std::string::npos);
+    EXPECT_NE(text.find("\n# At 1 one count turns the view by 0.0075 radian.\nmouse_speed = 1\n"),
+              std::string::npos);
     for (std::int32_t key = 0; key < kGameKeyCount; ++key) {
         const std::string line = bindingSettingName(key).append(" = ");
         EXPECT_NE(text.find(line), std::string::npos) << key;

@@ -1,4 +1,5 @@
 #include "mkdata/asset_sources.h"
+#include "options/text.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -27,14 +28,6 @@ std::vector<Token> splitTokens(const std::vector<std::string>& lines) {
     return tokens;
 }
 
-bool parseDecimal(const std::string& text, std::int32_t& value) {
-    if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos) {
-        return false;
-    }
-    value = std::stoi(text);
-    return true;
-}
-
 } // namespace
 
 bool readPalette(const std::filesystem::path& palettePath,
@@ -54,7 +47,9 @@ bool readPalette(const std::filesystem::path& palettePath,
     for (std::size_t t = 1; t < tokens.size(); ++t) {
         std::int32_t value = 0;
         const bool colour = t >= 3;
-        if (!parseDecimal(tokens[t].text, value) || (colour && value > 255)) {
+        // The header's numbers are the palette file's own (its version and colour
+        // count), at most six digits.
+        if (!readWholeNumber(tokens[t].text, 0, colour ? 255 : 999'999, value)) {
             std::fprintf(stderr, "%s:%zu: \"%s\" is not %s\n", palettePath.string().c_str(),
                          tokens[t].line + 1, tokens[t].text.c_str(),
                          colour ? "a colour value from 0 to 255" : "a number");

@@ -1,4 +1,5 @@
 #include "mkdata/asset_sources.h"
+#include "options/text.h"
 #include "platform/data_folder.h"
 
 #include <cstdio>
@@ -17,8 +18,8 @@ void reportFile(const std::filesystem::path& file, const std::string& what) {
     std::fprintf(stderr, "%s: %s\n", file.string().c_str(), what.c_str());
 }
 
-bool isBlank(const std::string& line) {
-    return line.find_first_not_of(" \t") == std::string::npos;
+bool isBlankLine(const std::string& line) {
+    return trimmed(line).empty();
 }
 
 // Between glyphs, "# " starts a note; glyph rows are read by position, so a row of ink
@@ -187,7 +188,7 @@ bool convertFont(const std::filesystem::path& fontPath, std::vector<std::uint8_t
     std::int32_t glyph = 0;
     std::size_t i = 0;
     while (i < lines.size()) {
-        if (isBlank(lines[i]) || isNote(lines[i])) {
+        if (isBlankLine(lines[i]) || isNote(lines[i])) {
             ++i;
             continue;
         }

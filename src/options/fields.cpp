@@ -1,0 +1,32 @@
+#include "options/fields.h"
+
+namespace failsafe {
+
+namespace {
+
+std::string lowered(std::string_view text) {
+    std::string result(text);
+    for (char& c : result) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+bool readBool(std::string_view text, bool& value) {
+    const std::string word = lowered(text);
+    if (word == "true" || word == "yes" || word == "on" || word == "1") {
+        value = true;
+        return true;
+    }
+    if (word == "false" || word == "no" || word == "off" || word == "0") {
+        value = false;
+        return true;
+    }
+    return false;
+}
+
+} // namespace failsafe
