@@ -33,6 +33,9 @@ struct ReplayCommand {
 bool parseReplayLine(const std::string& text, std::int32_t lineNumber, ReplayCommand& command,
                      bool& isCommand, std::string& error);
 
+// One line for each command a script may hold, for a usage text.
+std::string replayCommandLines();
+
 // The whole script; on the first bad line, false with "SCRIPT:LINE: message".
 bool parseReplayScript(const std::string& text, const std::string& scriptName,
                        std::vector<ReplayCommand>& commands, std::string& error);

@@ -118,19 +118,29 @@ struct Verb {
     std::int32_t arity;
     bool (*read)(const Words& words, ReplayCommand& command, std::string& error);
     const char* usage;
+    const char* synopsis; // for the runner's --help
+    const char* help;
 };
 
 constexpr std::array<Verb, 9> kVerbs{{
-    {"dt", ReplayOp::FrameTime, 1, readSeconds, "dt takes one number of seconds, from 0 to 3600"},
-    {"keys", ReplayOp::Keys, -1, readKeys, ""},
-    {"mouse", ReplayOp::Mouse, 1, readMotion, "mouse takes one whole number of counts"},
-    {"button", ReplayOp::Button, 1, readButton, "button takes down or up"},
-    {"frames", ReplayOp::Frames, 1, readFrameCount, "frames takes one whole number, 0 or more"},
-    {"shot", ReplayOp::Shot, 1, readShotName, "shot takes one name"},
-    {"state", ReplayOp::State, 0, readNothing, "state takes nothing"},
-    {"sounds", ReplayOp::Sounds, 0, readNothing, "sounds takes nothing"},
     {"clock", ReplayOp::Clock, 1, readClockRate,
-     "clock takes one whole number of counter ticks per second, above 0"},
+     "clock takes one whole number of counter ticks per second, above 0", "clock HZ",
+     "the counter's ticks per second, before any frames (default 10^9)"},
+    {"dt", ReplayOp::FrameTime, 1, readSeconds, "dt takes one number of seconds, from 0 to 3600",
+     "dt SECONDS", "frame time of the frames that follow (default 1/60, at most 3600)"},
+    {"keys", ReplayOp::Keys, -1, readKeys, "", "keys NAME ...",
+     "the keys held from now on; keys alone releases them all"},
+    {"mouse", ReplayOp::Mouse, 1, readMotion, "mouse takes one whole number of counts", "mouse DX",
+     "horizontal mouse motion, read at the next poll"},
+    {"button", ReplayOp::Button, 1, readButton, "button takes down or up", "button down|up",
+     "the first mouse button"},
+    {"frames", ReplayOp::Frames, 1, readFrameCount, "frames takes one whole number, 0 or more", "frames N",
+     "run N frames"},
+    {"shot", ReplayOp::Shot, 1, readShotName, "shot takes one name", "shot NAME",
+     "write DIR/NAME.png of the picture (with --shots DIR)"},
+    {"state", ReplayOp::State, 0, readNothing, "state takes nothing", "state", "print the game's state"},
+    {"sounds", ReplayOp::Sounds, 0, readNothing, "sounds takes nothing", "sounds",
+     "print the effects played since the last sounds line"},
 }};
 
 bool parseWords(const Words& words, ReplayCommand& command, std::string& error) {
@@ -152,6 +162,17 @@ bool parseWords(const Words& words, ReplayCommand& command, std::string& error) 
 }
 
 } // namespace
+
+std::string replayCommandLines() {
+    constexpr std::size_t kHelpColumn = 18;
+    std::string lines;
+    for (const Verb& verb : kVerbs) {
+        std::string head = std::string("  ") + verb.synopsis;
+        head.resize(std::max(head.size() + 1, kHelpColumn), ' ');
+        lines += head + verb.help + "\n";
+    }
+    return lines;
+}
 
 bool parseReplayLine(const std::string& text, std::int32_t lineNumber, ReplayCommand& command,
                      bool& isCommand, std::string& error) {

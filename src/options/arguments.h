@@ -2,6 +2,8 @@
 
 #include "options/fields.h"
 
+#include <algorithm>
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -78,9 +80,15 @@ template <typename Target> std::string optionLines(std::span<const Field<Target>
         if (field.valueName[0] != '\0') {
             head += std::string(" ") + field.valueName;
         }
-        head.resize(std::max(head.size() + 1, kHelpColumn), ' ');
+        // A long name gets a line of its own, the help below it in the column.
+        if (head.size() + 1 > kHelpColumn) {
+            lines += head + "\n";
+            head.clear();
+        }
+        head.resize(kHelpColumn, ' ');
         std::string help = field.help;
-        if (field.kind == FieldKind::Whole || field.kind == FieldKind::Decimal) {
+        if ((field.kind == FieldKind::Whole && field.high < std::numeric_limits<std::int64_t>::max()) ||
+            field.kind == FieldKind::Decimal) {
             help += " (" + limitsText(field) + ")";
         }
         std::size_t begin = 0;

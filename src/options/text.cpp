@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 namespace failsafe {
 
@@ -117,9 +119,7 @@ std::string decimalText(double value) {
     }
     for (int digits = 1; digits <= 17; ++digits) {
         std::snprintf(text, sizeof text, "%.*g", digits, value);
-        double back = 0.0;
-        std::from_chars(text, text + std::char_traits<char>::length(text), back);
-        if (back == value) {
+        if (std::strtod(text, nullptr) == value) {
             break;
         }
     }

@@ -184,14 +184,14 @@ TEST(Arguments, WhatCannotBeUsedIsNamed) {
 }
 
 TEST(Arguments, TheUsageListsEveryFieldWithItsLimits) {
-    EXPECT_EQ(optionLines<Line>(kLineFields),
-              "  -h, --help      help\n"
-              "  --on            on\n"
-              "  --off           off\n"
-              "  --count N       a count (from 1 to 9)\n"
-              "  --soak SEED FRAMES two numbers (from 0 to 9223372036854775807)\n"
-              "  --folder DIR    a folder\n"
-              "                  on two lines\n");
+    EXPECT_EQ(optionLines<Line>(kLineFields), "  -h, --help      help\n"
+                                              "  --on            on\n"
+                                              "  --off           off\n"
+                                              "  --count N       a count (from 1 to 9)\n"
+                                              "  --soak SEED FRAMES\n"
+                                              "                  two numbers\n"
+                                              "  --folder DIR    a folder\n"
+                                              "                  on two lines\n");
 }
 
 } // namespace

@@ -46,9 +46,9 @@ TEST(ToolCommandLine, EmptyFolderNamesAndScriptsThatAreNoFilesAreRefused) {
     const std::string script = FAILSAFE_SOURCE_DIR "/tests/replay/mission.txt";
     const std::vector<Case> cases = {
         {"replay with an empty data folder", replay + script + " --data ''", 2,
-         "failsafe-replay: --data takes a folder, not an empty name\n"},
+         "failsafe-replay: --data takes a non-empty DIR, not '' (--help lists the options)\n"},
         {"replay with an empty shot folder", replay + script + " --shots ''", 2,
-         "failsafe-replay: --shots takes a folder, not an empty name\n"},
+         "failsafe-replay: --shots takes a non-empty DIR, not '' (--help lists the options)\n"},
         {"replay of an endless device", replay + "/dev/zero", 2, "/dev/zero: not a regular file\n"},
         {"replay of a directory", replay + "assets", 2, "assets: Is a directory\n"},
         {"mkdata into an empty folder name", kBin + "failsafe-mkdata ''", 1,
@@ -64,6 +64,26 @@ TEST(ToolCommandLine, EmptyFolderNamesAndScriptsThatAreNoFilesAreRefused) {
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1)
             << "nothing is written beside the sources";
     }
+}
+
+TEST(ToolCommandLine, HelpListsEveryOptionAndScriptCommandAndSucceeds) {
+    test::TempDir dir;
+    for (const std::string tool : {"failsafe-replay", "failsafe-mkdata"}) {
+        SCOPED_TRACE(tool);
+        const ToolRun help = runIn(dir.path(), kBin + tool + " --help");
+        EXPECT_EQ(help.exitCode, 0);
+        EXPECT_EQ(runIn(dir.path(), kBin + tool + " -h").output, help.output);
+        EXPECT_EQ(runIn(dir.path(), kBin + tool + " --bogus").exitCode, tool == "failsafe-replay" ? 2 : 1);
+    }
+    const std::string usage = runIn(dir.path(), kBin + "failsafe-replay --help").output;
+    for (const char* shown :
+         {"clock HZ", "dt SECONDS", "keys NAME", "mouse DX", "button down|up", "frames N", "shot NAME",
+          "  state", "  sounds", "--shots DIR", "--timedemo", "--data DIR", "--soak SEED FRAMES", "ESCAPE"}) {
+        EXPECT_NE(usage.find(shown), std::string::npos) << shown;
+    }
+    const ToolRun strict = runIn(dir.path(), kBin + "failsafe-replay --soak ' 1' 10");
+    EXPECT_EQ(strict.exitCode, 2);
+    EXPECT_NE(strict.output.find("--soak takes a whole number"), std::string::npos) << strict.output;
 }
 
 } // namespace

@@ -1,12 +1,13 @@
+#include "demo/replay_commands.h"
+#include "options/arguments.h"
 #include "platform/game_keys.h"
 #include "replay/replay_script.h"
 #include "replay/soak.h"
 
-#include <cerrno>
+#include <array>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -14,85 +15,66 @@ namespace {
 
 constexpr int kUsageExitCode = 2;
 
-void printUsage() {
-    std::fprintf(stderr,
-                 "usage: failsafe-replay SCRIPT [--shots DIR] [--timedemo] [--data DIR]\n"
-                 "       failsafe-replay --soak SEED FRAMES [--data DIR]\n"
-                 "Runs the game headless from the repository root, one script line at a time:\n"
-                 "  clock HZ        the counter's ticks per second, before the first frames\n"
-                 "                  (default 1000000000)\n"
-                 "  dt SECONDS      frame time of the frames that follow (default 1/60, at most 3600)\n"
-                 "  keys NAME ...   the keys held from now on (%s);\n"
-                 "                  keys alone releases them all\n"
-                 "  mouse DX        horizontal mouse motion, read at the next poll\n"
-                 "  button down|up  the first mouse button\n"
-                 "  frames N        run N frames\n"
-                 "  shot NAME       write DIR/NAME.png of the picture on screen (with --shots only)\n"
-                 "  state           print the game's state\n"
-                 "A final state line follows the last command, or the frame that ended the game.\n"
-                 "--timedemo adds the wall-clock frames per second to it.\n"
-                 "--soak plays FRAMES frames of random input drawn from SEED, checks the game\n"
-                 "after each and stops with exit code 1 at the first broken rule.\n"
-                 "--data reads the game's data from DIR instead of ./data.\n",
-                 failsafe::gameKeyList().c_str());
+// The runner's command line word for word.
+struct RunnerLine {
+    bool help = false;
+    bool timedemo = false;
+    std::string shotFolder;
+    std::string dataFolder;
+    std::int64_t soakSeed = -1;
+    std::int64_t soakFrames = 0;
+};
+
+using RunnerOption = failsafe::Field<RunnerLine>;
+
+const std::array<RunnerOption, 5> kRunnerOptions{{
+    {.name = "--help",
+     .kind = failsafe::FieldKind::Flag,
+     .help = "print this and exit",
+     .flag = &RunnerLine::help,
+     .shortName = "-h"},
+    {.name = "--shots",
+     .kind = failsafe::FieldKind::Text,
+     .help = "write the pictures of shot lines into DIR",
+     .valueName = "DIR",
+     .text = &RunnerLine::shotFolder},
+    {.name = "--timedemo",
+     .kind = failsafe::FieldKind::Flag,
+     .help = "add the wall-clock frames per second to the final state line",
+     .flag = &RunnerLine::timedemo},
+    {.name = "--data",
+     .kind = failsafe::FieldKind::Text,
+     .help = "read the game's data from DIR instead of ./data",
+     .valueName = "DIR",
+     .text = &RunnerLine::dataFolder},
+    {.name = "--soak",
+     .kind = failsafe::FieldKind::Whole,
+     .help = "play FRAMES frames of random input drawn from SEED, check the\n"
+             "game after each and stop with exit code 1 at a broken rule",
+     .valueName = "SEED FRAMES",
+     .low = 0,
+     .high = std::numeric_limits<std::int64_t>::max(),
+     .wide = &RunnerLine::soakSeed,
+     .second = &RunnerLine::soakFrames},
+}};
+
+std::string usageText() {
+    return "usage: failsafe-replay SCRIPT [--shots DIR] [--timedemo] [--data DIR]\n"
+           "       failsafe-replay --soak SEED FRAMES [--data DIR]\n"
+           "Runs the game headless from the repository root, one script line at a time:\n" +
+           failsafe::replayCommandLines() + "Key names: " + failsafe::gameKeyList() +
+           ".\n"
+           "A final state line follows the last command, or the frame that ended the game.\n"
+           "\n" +
+           failsafe::optionLines<RunnerLine>(kRunnerOptions);
 }
 
-bool parseCount(const char* text, std::uint64_t& value) {
-    char* end = nullptr;
-    errno = 0;
-    value = std::strtoull(text, &end, 10);
-    return errno == 0 && end != text && *end == '\0' && text[0] != '-';
+int refuse(const std::string& why) {
+    std::fprintf(stderr, "failsafe-replay: %s (--help lists the options)\n", why.c_str());
+    return kUsageExitCode;
 }
 
-bool parseSoak(const char* seedText, const char* framesText, std::uint64_t& seed, std::int64_t& frames) {
-    std::uint64_t count = 0;
-    if (!parseCount(seedText, seed) || !parseCount(framesText, count) || count > INT64_MAX) {
-        return false;
-    }
-    frames = static_cast<std::int64_t>(count);
-    return true;
-}
-
-} // namespace
-
-int main(int argc, char** argv) {
-    std::string scriptPath;
-    failsafe::ReplayOptions options;
-    bool soak = false;
-    std::uint64_t seed = 0;
-    std::int64_t frames = 0;
-    for (int i = 1; i < argc; ++i) {
-        // An empty folder name would mean the working directory, or / once a file
-        // name is put after it.
-        if ((std::strcmp(argv[i], "--shots") == 0 || std::strcmp(argv[i], "--data") == 0) && i + 1 < argc &&
-            argv[i + 1][0] == '\0') {
-            std::fprintf(stderr, "failsafe-replay: %s takes a folder, not an empty name\n", argv[i]);
-            return kUsageExitCode;
-        }
-        if (std::strcmp(argv[i], "--shots") == 0 && i + 1 < argc) {
-            options.shotFolder = argv[++i];
-        } else if (std::strcmp(argv[i], "--data") == 0 && i + 1 < argc) {
-            options.data = failsafe::DataFolder(argv[++i]);
-        } else if (std::strcmp(argv[i], "--soak") == 0 && i + 2 < argc && !soak &&
-                   parseSoak(argv[i + 1], argv[i + 2], seed, frames)) {
-            soak = true;
-            i += 2;
-        } else if (std::strcmp(argv[i], "--timedemo") == 0) {
-            options.timedemo = true;
-        } else if (argv[i][0] != '-' && scriptPath.empty()) {
-            scriptPath = argv[i];
-        } else {
-            printUsage();
-            return kUsageExitCode;
-        }
-    }
-    if (soak && scriptPath.empty() && options.shotFolder.empty() && !options.timedemo) {
-        return failsafe::runSoakCommand(seed, frames, options.data, stdout, stderr);
-    }
-    if (soak || scriptPath.empty()) {
-        printUsage();
-        return kUsageExitCode;
-    }
+int runScript(const std::string& scriptPath, const failsafe::ReplayOptions& options) {
     std::vector<failsafe::ReplayCommand> commands;
     std::string error;
     if (!failsafe::loadReplayScript(scriptPath, commands, error)) {
@@ -100,4 +82,37 @@ int main(int argc, char** argv) {
         return kUsageExitCode;
     }
     return failsafe::runReplay(commands, options, stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    RunnerLine line;
+    std::vector<std::string> scripts;
+    std::string error;
+    if (!failsafe::readArguments<RunnerLine>(kRunnerOptions, argc, argv, line, scripts, error)) {
+        return refuse(error);
+    }
+    if (line.help) {
+        std::fputs(usageText().c_str(), stdout);
+        return 0;
+    }
+    failsafe::ReplayOptions options;
+    options.shotFolder = line.shotFolder;
+    options.timedemo = line.timedemo;
+    if (!line.dataFolder.empty()) {
+        options.data = failsafe::DataFolder(line.dataFolder);
+    }
+    const bool soak = line.soakSeed >= 0;
+    if (soak) {
+        if (!scripts.empty() || !options.shotFolder.empty() || options.timedemo) {
+            return refuse("--soak takes no script, --shots or --timedemo");
+        }
+        return failsafe::runSoakCommand(static_cast<std::uint64_t>(line.soakSeed), line.soakFrames,
+                                        options.data, stdout, stderr);
+    }
+    if (scripts.size() != 1) {
+        return refuse(scripts.empty() ? "a SCRIPT to run is needed" : "one SCRIPT at a time");
+    }
+    return runScript(scripts.front(), options);
 }

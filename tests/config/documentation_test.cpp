@@ -1,0 +1,80 @@
+// The man page and the README say what the tables of options and settings hold:
+// every option with its value and limits, every setting with its default.
+#include "config/command_line.h"
+#include "config/settings.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+
+namespace failsafe {
+namespace {
+
+std::string sourceText(const char* name) {
+    std::ifstream file(std::string(FAILSAFE_SOURCE_DIR "/") + name);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// "--scale" as the man page's roff writes it.
+std::string roff(const std::string& text) {
+    std::string escaped;
+    for (const char c : text) {
+        escaped += c == '-' ? std::string("\\-") : std::string(1, c);
+    }
+    return escaped;
+}
+
+// The part of the man page from one heading to the next.
+std::string manSection(const std::string& page, const std::string& heading) {
+    const std::size_t begin = page.find(".SH " + heading + "\n");
+    if (begin == std::string::npos) {
+        return std::string();
+    }
+    const std::size_t end = page.find("\n.SH ", begin + 1);
+    return page.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+}
+
+TEST(Documentation, TheManPageAndReadmeNameEveryOptionWithItsValueAndLimits) {
+    const std::string options = manSection(sourceText("docs/failsafe.6.in"), "OPTIONS");
+    const std::string readme = sourceText("README.md");
+    ASSERT_FALSE(options.empty());
+    for (const OptionSummary& option : commandLineOptionSummaries()) {
+        SCOPED_TRACE(option.name);
+        const std::string entry = option.valueName.empty()
+                                      ? ".B " + roff(option.name) + "\n"
+                                      : ".BI " + roff(option.name) + " \" " + option.valueName + "\"\n";
+        const std::size_t at = options.find(entry);
+        ASSERT_NE(at, std::string::npos) << entry;
+        if (!option.limits.empty()) {
+            const std::string paragraph = options.substr(at, options.find("\n.TP", at + 1) - at);
+            EXPECT_NE(paragraph.find(option.limits), std::string::npos) << option.limits;
+        }
+        const std::string written =
+            "`" + option.name + (option.valueName.empty() ? "" : " " + option.valueName);
+        EXPECT_NE(readme.find(written), std::string::npos) << written;
+    }
+}
+
+TEST(Documentation, TheManPageAndReadmeNameEverySettingWithItsDefaultAndLimits) {
+    const std::string settings = manSection(sourceText("docs/failsafe.6.in"), "SETTINGS");
+    const std::string readme = sourceText("README.md");
+    ASSERT_FALSE(settings.empty());
+    for (const SettingSummary& setting : settingSummaries()) {
+        SCOPED_TRACE(setting.name);
+        const std::string entry = ".BR " + roff(setting.name) + " \" = \" " + setting.defaultValue + "\n";
+        const std::size_t at = settings.find(entry);
+        ASSERT_NE(at, std::string::npos) << entry;
+        if (!setting.limits.empty()) {
+            const std::string paragraph = settings.substr(at, settings.find("\n.TP", at + 1) - at);
+            EXPECT_NE(paragraph.find(setting.limits), std::string::npos) << setting.limits;
+        }
+        EXPECT_NE(readme.find("`" + setting.name + "`"), std::string::npos);
+    }
+    EXPECT_NE(settings.find(".BR key_w \" = \" W"), std::string::npos);
+}
+
+} // namespace
+} // namespace failsafe
