@@ -1,8 +1,8 @@
 #include "options/text.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -100,9 +100,13 @@ bool readDecimal(std::string_view text, double low, double high, bool aboveLow, 
     if (!looksDecimal(text)) {
         return false;
     }
-    double parsed = 0.0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(parsed) || parsed < low ||
+    // strtod rather than from_chars, which not every standard library has for
+    // doubles; the text is known to be a plain decimal by now.
+    const std::string copy(text);
+    char* end = nullptr;
+    errno = 0;
+    const double parsed = std::strtod(copy.c_str(), &end);
+    if (errno != 0 || end != copy.c_str() + copy.size() || !std::isfinite(parsed) || parsed < low ||
         (aboveLow && parsed == low) || parsed > high) {
         return false;
     }
