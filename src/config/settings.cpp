@@ -17,16 +17,6 @@ constexpr std::array<const char*, kGameKeyCount> kDefaultKeyNames{
 constexpr const char* kDefaultEnterAlternative = "Keypad Enter";
 constexpr std::int32_t kEnterKey = gameKeyIndexNamed("ENTER");
 
-std::string lowered(std::string_view text) {
-    std::string result(text);
-    for (char& c : result) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return result;
-}
-
 using Setting = Field<Settings>;
 
 // Every setting but the keys, in the order the default file lists them. The help is

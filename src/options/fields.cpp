@@ -2,20 +2,6 @@
 
 namespace failsafe {
 
-namespace {
-
-std::string lowered(std::string_view text) {
-    std::string result(text);
-    for (char& c : result) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return result;
-}
-
-} // namespace
-
 bool readBool(std::string_view text, bool& value) {
     const std::string word = lowered(text);
     if (word == "true" || word == "yes" || word == "on" || word == "1") {

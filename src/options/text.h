@@ -13,6 +13,8 @@ constexpr bool isBlank(char c) {
 }
 
 std::string_view trimmed(std::string_view text);
+// ASCII letters in lower case, the rest as it is.
+std::string lowered(std::string_view text);
 
 // Strict readers of a whole value: the text is the number and nothing else, with no
 // blank, no '+' and no base prefix, so that what is accepted is what is shown. True
