@@ -1,6 +1,10 @@
 #include "committed_game.h"
+#include "platform/sound_mix.h"
 #include "render/renderer.h"
 #include "shell/sound_cues.h"
+
+#include <array>
+#include <vector>
 
 namespace failsafe::bench {
 namespace {
@@ -37,6 +41,29 @@ void BM_SoundCuesOfAFullFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SoundCuesOfAFullFrame)->Unit(benchmark::kMicrosecond);
+
+// One mixing buffer of the desktop's audio thread (512 frames, 23 ms of sound) with
+// every voice busy, half of them off their own pitch: it must take a small part of
+// the 23 ms it fills.
+void BM_MixABufferOfEveryVoice(benchmark::State& state) {
+    std::vector<std::int16_t> effect(22050);
+    for (std::size_t i = 0; i < effect.size(); ++i) {
+        effect[i] = static_cast<std::int16_t>((i * 7919 % 65536) - 32768);
+    }
+    SoundMixer mixer;
+    std::array<std::int16_t, 512 * 2> stereo{};
+    for (auto _ : state) {
+        while (mixer.playing() < kSoundVoices) {
+            const std::int32_t voice = mixer.playing();
+            mixer.start(effect.data(), static_cast<std::int32_t>(effect.size()),
+                        voiceGains(static_cast<float>(voice % 5) * 0.5f - 1.0f, 1.0f),
+                        voice % 2 == 0 ? 1.0f : 1.06f);
+        }
+        mixer.mix(stereo.data(), 512);
+        benchmark::DoNotOptimize(stereo.data());
+    }
+}
+BENCHMARK(BM_MixABufferOfEveryVoice)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace failsafe::bench

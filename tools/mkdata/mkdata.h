@@ -42,7 +42,8 @@ bool generateDataFolder(const std::filesystem::path& assets, const std::filesyst
 // A PNG of every texture through the game palette built from assets/palette.pal.
 bool writeTextureSheet(const std::filesystem::path& assets, const std::string& pngPath);
 
-// A PNG of every sound's waveform on one time scale, labelled with its name.
+// A PNG of every sound's waveform on one time scale, labelled with its name, length,
+// loudness and peak.
 bool writeSoundSheet(const std::filesystem::path& assets, const std::string& pngPath);
 
 // The desktop icon's sizes in pixels, one file for each folder of an icon theme.

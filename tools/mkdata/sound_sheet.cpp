@@ -1,9 +1,11 @@
 #include "mkdata/asset_sources.h"
 #include "mkdata/mkdata.h"
 #include "mkdata/sheet_canvas.h"
+#include "mkdata/sound_kit.h"
 #include "platform/sound_effect.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace failsafe::mkdata {
@@ -24,6 +26,37 @@ constexpr std::uint8_t kCentreLine[3] = {70, 74, 86};
 constexpr std::uint8_t kTrace[3] = {120, 230, 140};
 constexpr std::uint8_t kLabel[3] = {220, 220, 210};
 
+// `ofFullScale` in the nearest whole decibels of full scale, counted up from -60 so
+// that every machine labels alike.
+std::int32_t wholeDecibels(double ofFullScale) {
+    constexpr double kHalfDecibel = 1.0592537; // 10^(1/40)
+    std::int32_t decibels = -60;
+    while (decibels < 0 && fromDecibels(decibels) * kHalfDecibel < ofFullScale) {
+        ++decibels;
+    }
+    return decibels;
+}
+
+// The peak and the loudness (the RMS of the loudest kLoudnessWindow), of full scale.
+void measure(const std::vector<std::int16_t>& samples, double& peak, double& loudness) {
+    const std::size_t window =
+        std::min(samples.size(), static_cast<std::size_t>(kLoudnessWindow * kSampleRate));
+    double sum = 0.0;
+    double loudest = 0.0;
+    std::int32_t highest = 0;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const double sample = samples[i];
+        highest = std::max(highest, samples[i] < 0 ? -samples[i] : static_cast<std::int32_t>(samples[i]));
+        sum += sample * sample;
+        if (i >= window) {
+            sum -= static_cast<double>(samples[i - window]) * samples[i - window];
+        }
+        loudest = std::max(loudest, sum);
+    }
+    peak = highest / 32767.0;
+    loudness = window == 0 ? 0.0 : std::sqrt(loudest / static_cast<double>(window)) / 32767.0;
+}
+
 std::int32_t traceY(std::int32_t top, std::int16_t sample) {
     const std::int32_t half = kTraceHeight / 2;
     return top + half - sample * (half - 1) / 32767;
@@ -32,9 +65,13 @@ std::int32_t traceY(std::int32_t top, std::int16_t sample) {
 void drawRow(SheetCanvas& sheet, const SynthesisedSound& sound, std::int32_t top,
              const std::vector<std::uint8_t>& font) {
     const std::int32_t count = static_cast<std::int32_t>(sound.samples.size());
-    char label[64];
-    std::snprintf(label, sizeof(label), "%s  %d.%03d s", sound.name, count / kSoundSampleRate,
-                  count % kSoundSampleRate * 1000 / kSoundSampleRate);
+    double peak = 0.0;
+    double loudness = 0.0;
+    measure(sound.samples, peak, loudness);
+    char label[96];
+    std::snprintf(label, sizeof(label), "%s  %d.%03d s  loudness %d dB  peak %d dB", sound.name,
+                  count / kSoundSampleRate, count % kSoundSampleRate * 1000 / kSoundSampleRate,
+                  wholeDecibels(loudness), wholeDecibels(peak));
     sheet.drawLabel(label, kMargin, top, font, kLabel);
 
     const std::int32_t traceTop = top + SheetCanvas::kLabelHeight;
