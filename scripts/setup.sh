@@ -15,15 +15,16 @@ failsafe_play_packages=(
     libsdl2-dev libsdl2-mixer-dev libpng-dev
 )
 
-# ./test.sh adds the tools' and tests' libraries, clang for the fuzzers, the X server
-# and picture tools of the window test, the validators of the packaging test, and
+# ./test.sh adds the tools' and tests' libraries, clang for the fuzzers, the X server,
+# window manager and picture tools of the window test, the validators of the packaging test, and
 # emscripten and Chromium for the browser build and its test.
 failsafe_test_packages=(
     "${failsafe_play_packages[@]}"
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
-    # xfonts-base: without the X server's fonts SDL cannot draw the failure box.
-    xvfb xfonts-base x11-utils xdotool imagemagick python3-xlib
+    # xfonts-base: without the X server's fonts SDL cannot draw the failure box;
+    # openbox: a window manager, whose frame and work area the window must fit.
+    xvfb xfonts-base x11-utils xdotool imagemagick python3-xlib openbox
     desktop-file-utils appstream groff-base
     emscripten chromium
 )

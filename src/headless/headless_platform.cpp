@@ -1,5 +1,7 @@
 #include "headless/headless_platform.h"
 
+#include "platform/failure_report.h"
+
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -63,7 +65,7 @@ MouseReading HeadlessPlatform::readMouse() {
 
 bool HeadlessPlatform::openDisplay() {
     if (displayOpenFails) {
-        std::fprintf(stderr, "cannot open the display: headless display set to fail\n");
+        reportFailure("cannot open the display: headless display set to fail");
         return false;
     }
     displayOpen = true;
@@ -83,7 +85,7 @@ void HeadlessPlatform::playSound(SoundEffect effect, float pan, float volume) {
 }
 
 void HeadlessPlatform::showMessage(const char* text, const char* caption) {
-    std::fprintf(stderr, "%s: %s\n", caption, text);
+    printMessageLine(text, caption);
     messageText = text;
     messageCaption = caption;
     ++messages;

@@ -1,5 +1,7 @@
 #include "platform/data_folder.h"
 
+#include "platform/failure_report.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -87,7 +89,7 @@ bool readFileStart(const std::string& path, std::vector<std::uint8_t>& bytes, st
 bool readFileStart(const std::string& path, std::vector<std::uint8_t>& bytes, std::size_t limit) {
     std::string error;
     if (!readFileStart(path, bytes, limit, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+        reportFailure(error);
         return false;
     }
     return true;
@@ -97,18 +99,30 @@ std::string DataFolder::path(const char* name) const {
     return folder + "/" + name;
 }
 
+bool DataFolder::readStart(const std::string& file, std::vector<std::uint8_t>& bytes,
+                           std::size_t limit) const {
+    if (readFileStart(file, bytes, limit)) {
+        return true;
+    }
+    if (!notFoundNote.empty()) {
+        reportFailure(notFoundNote);
+    }
+    return false;
+}
+
 bool DataFolder::readWhole(const char* name, std::vector<std::uint8_t>& bytes, std::size_t limit) const {
-    return readFileStart(path(name), bytes, limit);
+    return readStart(path(name), bytes, limit);
 }
 
 bool DataFolder::readExactly(const char* name, std::uint8_t* out, std::size_t size) const {
     const std::string file = path(name);
     std::vector<std::uint8_t> bytes;
-    if (!readFileStart(file, bytes, size)) {
+    if (!readStart(file, bytes, size)) {
         return false;
     }
     if (bytes.size() != size) {
-        std::fprintf(stderr, "%s: %zu bytes, expected %zu\n", file.c_str(), bytes.size(), size);
+        reportFailure(file + ": " + std::to_string(bytes.size()) + " bytes, expected " +
+                      std::to_string(size));
         return false;
     }
     std::memcpy(out, bytes.data(), size);
@@ -137,14 +151,24 @@ std::vector<std::string> dataFolderCandidates(const std::string& executableFolde
     return candidates;
 }
 
-DataFolder findDataFolder(const std::vector<std::string>& candidates, const char* markerFile) {
+DataFolder findDataFolder(const std::vector<std::string>& candidates, const char* markerFile,
+                          const std::string& howToName) {
     for (const std::string& folder : candidates) {
         std::error_code error;
         if (std::filesystem::is_regular_file(std::filesystem::path(folder) / markerFile, error)) {
             return DataFolder(folder);
         }
     }
-    return DataFolder(candidates.empty() ? std::string(kDataFolderName) : candidates.front());
+    std::string note = "no data folder: none of ";
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        note += (i == 0 ? "" : ", ") + candidates[i];
+    }
+    note += std::string(" holds ") + markerFile;
+    if (!howToName.empty()) {
+        note += "; " + howToName;
+    }
+    return DataFolder(candidates.empty() ? std::string(kDataFolderName) : candidates.front(),
+                      std::move(note));
 }
 
 } // namespace failsafe

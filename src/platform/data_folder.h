@@ -16,6 +16,10 @@ inline constexpr const char* kDataFolderName = "data";
 class DataFolder {
 public:
     explicit DataFolder(std::string folderRoot) : folder(std::move(folderRoot)) {}
+    // A folder chosen for want of a better one; the note, said under a failed read,
+    // tells where the search looked and how to name the right folder.
+    DataFolder(std::string folderRoot, std::string searchNote)
+        : folder(std::move(folderRoot)), notFoundNote(std::move(searchNote)) {}
 
     const std::string& root() const { return folder; }
     // The path of one file, such as path("textures/wall1.raw"), as messages name it.
@@ -30,7 +34,10 @@ public:
     bool readExactly(const char* name, std::uint8_t* out, std::size_t size) const;
 
 private:
+    bool readStart(const std::string& file, std::vector<std::uint8_t>& bytes, std::size_t limit) const;
+
     std::string folder;
+    std::string notFoundNote;
 };
 
 // Up to `limit` bytes from the start of the file at path: the one reader under every
@@ -58,8 +65,11 @@ struct InstalledDataFolder {
 std::vector<std::string> dataFolderCandidates(const std::string& executableFolder,
                                               const InstalledDataFolder& installed);
 
-// The first candidate that holds markerFile (the level); the first candidate when
-// none does, so that the start-up failure names the place the game looked first.
-DataFolder findDataFolder(const std::vector<std::string>& candidates, const char* markerFile);
+// The first candidate that holds markerFile (the level). When none does, the first
+// candidate, so that the start-up failure names the place the game looked first,
+// with the note "no data folder: none of A, B, C holds FILE; HOW" said under it;
+// howToName tells the player how to name the folder (may be empty).
+DataFolder findDataFolder(const std::vector<std::string>& candidates, const char* markerFile,
+                          const std::string& howToName = std::string());
 
 } // namespace failsafe

@@ -77,7 +77,8 @@ public:
     // without the effect's file nothing is heard.
     virtual void playSound(SoundEffect effect, float pan, float volume) = 0;
 
-    // Blocks until dismissed where a screen exists; always also one line on stderr.
+    // Blocks until dismissed where a screen exists; always also its first line on
+    // stderr (printMessageLine), the lines under it being failures said there already.
     virtual void showMessage(const char* text, const char* caption) = 0;
 
     // Handles what the window system has sent since the last call. A request to

@@ -16,11 +16,12 @@ constexpr std::array<int, 3> kQuitSignals{SIGTERM, SIGINT, SIGHUP};
 
 volatile std::sig_atomic_t quitSignal = 0;
 volatile std::sig_atomic_t signalEndsProgram = 0;
+volatile std::sig_atomic_t signalExitCode = 0;
 pid_t forkingProcess = 0;
 
 extern "C" void onQuitSignal(int) {
     if (signalEndsProgram != 0) {
-        _exit(0);
+        _exit(signalExitCode);
     }
     quitSignal = 1;
 }
@@ -75,7 +76,8 @@ bool quitSignalled() {
     return quitSignal != 0;
 }
 
-QuitSignalsEndProgram::QuitSignalsEndProgram() {
+QuitSignalsEndProgram::QuitSignalsEndProgram(int exitCode) {
+    signalExitCode = exitCode;
     signalEndsProgram = 1;
 }
 

@@ -9,12 +9,12 @@ void catchQuitSignals();
 bool quitSignalled();
 
 // While one of these lives the program holds nothing but a blocking wait (the failure
-// message), so a quit signal ends it there and then with exit code 0. Any process
+// message), so a quit signal ends it there and then with the exit code given. Any process
 // forked meanwhile (the one some message boxes are shown by) is ended with it, even
 // when the program is killed outright.
 class QuitSignalsEndProgram {
 public:
-    QuitSignalsEndProgram();
+    explicit QuitSignalsEndProgram(int exitCode);
     ~QuitSignalsEndProgram();
     QuitSignalsEndProgram(const QuitSignalsEndProgram&) = delete;
     QuitSignalsEndProgram& operator=(const QuitSignalsEndProgram&) = delete;

@@ -1,8 +1,9 @@
 #include "render/texture.h"
 
 #include "platform/data_folder.h"
+#include "platform/failure_report.h"
 
-#include <cstdio>
+#include <string>
 
 namespace failsafe {
 
@@ -18,8 +19,8 @@ bool Texture::load(const DataFolder& data, const char* name, std::int32_t textur
         return false;
     }
     if (!buildRuns()) {
-        std::fprintf(stderr, "%s: a column changes between transparent and opaque more than %d times\n",
-                     data.path(name).c_str(), height - 1);
+        reportFailure(data.path(name) + ": a column changes between transparent and opaque more than " +
+                      std::to_string(height - 1) + " times");
         return false;
     }
     return true;

@@ -40,7 +40,7 @@ failsafe::DataFolder chosenDataFolder(const failsafe::CommandLine& line) {
     const failsafe::InstalledDataFolder installed{FAILSAFE_INSTALLED_DATA_FOLDER,
                                                   FAILSAFE_DATA_FOLDER_FROM_EXECUTABLE};
     return failsafe::findDataFolder(failsafe::dataFolderCandidates(executableFolder(), installed),
-                                    failsafe::kLevelFileName);
+                                    failsafe::kLevelFileName, "name the data folder with --data DIR");
 }
 
 failsafe::Settings loadSettings(const std::string& path) {
@@ -60,6 +60,10 @@ void applyCommandLine(const failsafe::CommandLine& line, failsafe::Settings& set
     }
     if (line.scale > 0) {
         settings.scale = line.scale;
+        // A size was asked for, which only a window has.
+        if (line.startMode == failsafe::StartMode::FromSettings) {
+            settings.fullscreen = false;
+        }
     }
     if (line.noSound) {
         settings.soundVolume = 0;
@@ -101,7 +105,7 @@ int recordDemo(failsafe::Platform& platform, const failsafe::DataFolder& data, c
     }
     recorder.finish(failsafe::gameStateLine(game.get(), recorder.frameCount()));
     std::fclose(out);
-    return 0;
+    return game != nullptr ? 0 : failsafe::kStartupFailureExitCode;
 }
 
 int playDemo(failsafe::Platform& platform, const failsafe::DataFolder& data, const std::string& path) {

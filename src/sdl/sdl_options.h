@@ -14,7 +14,9 @@ namespace failsafe {
 // command line; the backend knows nothing of either.
 struct SdlOptions {
     bool fullscreen = true;
-    std::int32_t windowScale = 0; // 0: the largest whole factor that leaves room for the desktop, halved
+    // 0: the largest whole factor whose window leaves room for the desktop's panels; a
+    // larger one than that is capped to it.
+    std::int32_t windowScale = 0;
     bool vsync = true;
     double mouseSpeed = 1.0;
     std::int32_t soundPercent = 100; // 0 keeps the sound device closed

@@ -1,5 +1,6 @@
 #include "sdl/sdl_platform.h"
 
+#include "platform/failure_report.h"
 #include "platform/quit_signals.h"
 
 #include <SDL.h>
@@ -111,11 +112,13 @@ std::int64_t SdlPlatform::counterValue() {
 }
 
 void SdlPlatform::showMessage(const char* text, const char* caption) {
-    std::fprintf(stderr, "%s: %s\n", caption, text);
+    printMessageLine(text, caption);
     if (mouseAcquired) {
         releaseMouse();
     }
-    const QuitSignalsEndProgram signalEndsProgram;
+    // The one message the game shows is its failure to start, whose status a quit
+    // at the box keeps.
+    const QuitSignalsEndProgram signalEndsProgram(kStartupFailureExitCode);
     // Asked to quit before the box came up: nobody is waiting for it.
     if (quitSignalled()) {
         return;
@@ -142,6 +145,7 @@ void SdlPlatform::drainEvents() {
         fullscreenTogglePending = false;
         toggleFullscreen();
     }
+    keepWindowInFreeArea();
     // Full screen keeps the mouse even while the game does not read it: there is no
     // window around the picture to reach.
     const bool wantsMouse = window != nullptr && hasFocus && (mouseInUse || fullscreen);

@@ -65,6 +65,8 @@ private:
     std::int32_t scaledMotion(std::int32_t counts);
     void waitWhileMinimised();
     void toggleFullscreen();
+    void placeWindow();
+    void keepWindowInFreeArea();
     void keepWholePicture();
     void acquireMouse();
     void releaseMouse();
@@ -98,6 +100,10 @@ private:
     // An odd number of Alt+Enter taps in this drain so far.
     bool fullscreenTogglePending = false;
     std::int32_t windowScale = 0;
+    bool scaleCapSaid = false;
+    // The frame's width and height the window was last placed with.
+    std::int32_t placedFrameWidth = 0;
+    std::int32_t placedFrameHeight = 0;
     bool vsync = true;
     double mouseSpeed = 1.0;
     bool cursorVisible = true;

@@ -1,5 +1,7 @@
 // The SDL backend's window, its renderer and the picture shown in it;
 // sdl_platform.cpp has the keys, the mouse, the clock and the window system's events.
+#include "platform/failure_report.h"
+#include "platform/window_fit.h"
 #include "png/png_writer.h"
 #include "sdl/sdl_platform.h"
 
@@ -13,18 +15,15 @@ namespace {
 
 constexpr std::int32_t kArgbPitch = kScreenWidth * 4;
 
-// The window's size when it is not full-screen: the chosen scale, or else the
-// picture at half the largest whole factor that the desktop takes, so that the
-// window and its frame fit.
-void windowedSize(std::int32_t scale, std::int32_t& width, std::int32_t& height) {
-    std::int32_t factor = scale > 0 ? scale : 2;
-    SDL_Rect bounds{};
-    if (scale <= 0 && SDL_GetDisplayUsableBounds(0, &bounds) == 0) {
-        const std::int32_t fitting = SDL_min(bounds.w / kScreenWidth, bounds.h / kScreenHeight);
-        factor = SDL_max(1, fitting / 2);
+// The part of the window's display that the desktop's panels leave free; the first
+// display's before there is a window.
+SDL_Rect usableArea(SDL_Window* window) {
+    const int display = window != nullptr ? SDL_max(0, SDL_GetWindowDisplayIndex(window)) : 0;
+    SDL_Rect area{0, 0, kScreenWidth, kScreenHeight};
+    if (SDL_GetDisplayUsableBounds(display, &area) != 0) {
+        SDL_GetDisplayBounds(display, &area);
     }
-    width = kScreenWidth * factor;
-    height = kScreenHeight * factor;
+    return area;
 }
 
 // The full-screen window is given the desktop's place and size before it goes full
@@ -63,7 +62,7 @@ bool SdlPlatform::startVideo() {
     SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_SCALING, "0");
     preferVisibleVideoDrivers();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "cannot start the video: %s\n", SDL_GetError());
+        reportFailure(std::string("cannot start the video: ") + SDL_GetError());
         return false;
     }
     videoStarted = true;
@@ -84,15 +83,19 @@ bool SdlPlatform::openDisplay() {
         window = SDL_CreateWindow("Main", desktop.x, desktop.y, desktop.w, desktop.h,
                                   SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_RESIZABLE);
     } else {
-        std::int32_t width = 0;
-        std::int32_t height = 0;
-        windowedSize(windowScale, width, height);
-        window = SDL_CreateWindow("Main", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                  SDL_WINDOW_RESIZABLE);
+        // The frame is known only once the window is up; placeWindow fits it then.
+        const SDL_Rect area = usableArea(nullptr);
+        const WindowFit fit = fitWindowScale(windowScale, kScreenWidth, kScreenHeight, area.w, area.h, 0, 0);
+        window =
+            SDL_CreateWindow("Main", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             kScreenWidth * fit.factor, kScreenHeight * fit.factor, SDL_WINDOW_RESIZABLE);
     }
     if (window == nullptr) {
-        std::fprintf(stderr, "cannot open the window: %s\n", SDL_GetError());
+        reportFailure(std::string("cannot open the window: ") + SDL_GetError());
         return false;
+    }
+    if (!fullscreen) {
+        placeWindow();
     }
     if (!createRenderer()) {
         closeDisplay();
@@ -112,7 +115,7 @@ bool SdlPlatform::createRenderer() {
         renderer = SDL_CreateRenderer(window, -1, 0);
     }
     if (renderer == nullptr) {
-        std::fprintf(stderr, "cannot create the renderer: %s\n", SDL_GetError());
+        reportFailure(std::string("cannot create the renderer: ") + SDL_GetError());
         return false;
     }
     SDL_RenderSetLogicalSize(renderer, kScreenWidth, kScreenHeight);
@@ -120,7 +123,7 @@ bool SdlPlatform::createRenderer() {
     texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
                                 kScreenHeight);
     if (texture == nullptr) {
-        std::fprintf(stderr, "cannot create the screen texture: %s\n", SDL_GetError());
+        reportFailure(std::string("cannot create the screen texture: ") + SDL_GetError());
         return false;
     }
     return true;
@@ -189,15 +192,66 @@ void SdlPlatform::toggleFullscreen() {
         SDL_SetWindowSize(window, desktop.w, desktop.h);
         SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     } else {
-        std::int32_t width = 0;
-        std::int32_t height = 0;
-        windowedSize(windowScale, width, height);
         SDL_SetWindowFullscreen(window, 0);
-        SDL_SetWindowSize(window, width, height);
-        SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        placeWindow();
         keepWholePicture();
     }
     frontStale = true;
+}
+
+// The window manager's frame around the window: its width and height together; 0
+// where there is none, or none yet.
+static SDL_Point frameSize(SDL_Window* window) {
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) != 0) {
+        return SDL_Point{0, 0};
+    }
+    return SDL_Point{left + right, top + bottom};
+}
+
+// The window, frame and all, at the chosen scale or the largest whole one that fits
+// the desktop's free area, centred in that area. A scale too large is said once.
+void SdlPlatform::placeWindow() {
+    const SDL_Rect area = usableArea(window);
+    int top = 0;
+    int left = 0;
+    // Without a window manager there is no frame, and SDL says so by failing.
+    if (SDL_GetWindowBordersSize(window, &top, &left, nullptr, nullptr) != 0) {
+        top = left = 0;
+    }
+    const SDL_Point frame = frameSize(window);
+    placedFrameWidth = frame.x;
+    placedFrameHeight = frame.y;
+    const WindowFit fit =
+        fitWindowScale(windowScale, kScreenWidth, kScreenHeight, area.w, area.h, frame.x, frame.y);
+    if (fit.capped && !scaleCapSaid) {
+        // The frame may still change the factor, so the line names none.
+        std::fprintf(
+            stderr,
+            "scale %d does not fit the desktop's free %dx%d: the window takes the largest that does\n",
+            windowScale, area.w, area.h);
+        scaleCapSaid = true;
+    }
+    const std::int32_t width = kScreenWidth * fit.factor;
+    const std::int32_t height = kScreenHeight * fit.factor;
+    SDL_SetWindowSize(window, width, height);
+    SDL_SetWindowPosition(window, area.x + left + SDL_max(0, (area.w - frame.x - width) / 2),
+                          area.y + top + SDL_max(0, (area.h - frame.y - height) / 2));
+}
+
+// The window manager tells the frame's size only once the window is up, and may
+// change it; the window is placed again when it does.
+void SdlPlatform::keepWindowInFreeArea() {
+    if (window == nullptr || fullscreen) {
+        return;
+    }
+    const SDL_Point frame = frameSize(window);
+    if (frame.x != placedFrameWidth || frame.y != placedFrameHeight) {
+        placeWindow();
+    }
 }
 
 // Below 320 x 240 the picture could only be scaled by a fraction. The limit is set

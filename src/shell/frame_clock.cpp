@@ -1,10 +1,16 @@
 #include "shell/frame_clock.h"
 
+#include "platform/failure_report.h"
+
+#include <string>
+
 namespace failsafe {
 
 bool FrameClock::start(Platform& counter) {
     frequency = counter.counterFrequency();
     if (frequency <= 0) {
+        reportFailure("no high-resolution counter: the platform gives it a frequency of " +
+                      std::to_string(frequency));
         return false;
     }
     lastCount = counter.counterValue();

@@ -1,5 +1,6 @@
 #include "web/web_platform.h"
 
+#include "platform/failure_report.h"
 #include "platform/game_keys.h"
 
 #include <array>
@@ -7,6 +8,7 @@
 #include <cstring>
 #include <emscripten.h>
 #include <emscripten/html5.h>
+#include <string>
 
 namespace failsafe {
 
@@ -207,7 +209,7 @@ std::int64_t WebPlatform::counterValue() {
 
 bool WebPlatform::openDisplay() {
     if (pageOpenDisplay() == 0) {
-        std::fprintf(stderr, "cannot open the display: the page has no canvas %s\n", kCanvas);
+        reportFailure(std::string("cannot open the display: the page has no canvas ") + kCanvas);
         return false;
     }
     if (!listening) {
@@ -251,7 +253,7 @@ void WebPlatform::showCursor(bool visible) {
 }
 
 void WebPlatform::showMessage(const char* text, const char* caption) {
-    std::fprintf(stderr, "%s: %s\n", caption, text);
+    printMessageLine(text, caption);
     if (pointerLocked) {
         emscripten_exit_pointerlock();
     }

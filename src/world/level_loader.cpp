@@ -1,10 +1,11 @@
 #include "platform/data_folder.h"
+#include "platform/failure_report.h"
 #include "world/map_codes.h"
 #include "world/rules.h"
 #include "world/world.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <string>
 #include <vector>
 
 namespace failsafe {
@@ -27,22 +28,24 @@ LevelCounts countRecords(const std::array<std::uint8_t, kCellCount>& codes) {
     return counts;
 }
 
+std::string tooMany(const char* sourceName, std::int32_t count, const char* what, std::int32_t limit) {
+    return std::string(sourceName) + ": " + std::to_string(count) + " " + what + ", more than the " +
+           std::to_string(limit) + " a level may hold";
+}
+
 // The tables have fixed room; a level beyond it is refused rather than cut short,
 // so that no door or monster silently goes missing.
 bool fitsTables(const LevelCounts& counts, const char* sourceName) {
     if (counts.doors > kMaxDoors) {
-        std::fprintf(stderr, "%s: %d doors, more than the %d a level may hold\n", sourceName, counts.doors,
-                     kMaxDoors);
+        reportFailure(tooMany(sourceName, counts.doors, "doors", kMaxDoors));
         return false;
     }
     if (counts.switches > kMaxSwitches) {
-        std::fprintf(stderr, "%s: %d switches, more than the %d a level may hold\n", sourceName,
-                     counts.switches, kMaxSwitches);
+        reportFailure(tooMany(sourceName, counts.switches, "switches", kMaxSwitches));
         return false;
     }
     if (counts.monsters > kMaxActors - 1) {
-        std::fprintf(stderr, "%s: %d monsters, more than the %d a level may hold\n", sourceName,
-                     counts.monsters, kMaxActors - 1);
+        reportFailure(tooMany(sourceName, counts.monsters, "monsters", kMaxActors - 1));
         return false;
     }
     return true;

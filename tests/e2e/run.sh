@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Plays the real game binary in a real X window under Xvfb: the first picture, a few
 # steps, the PDA and back, F12, closing the window, termination signals, a flood of
-# Alt+Enter taps, and a start without data, whose failure box signals end too.
+# Alt+Enter taps, and a start without data, whose failure box signals end too; then,
+# on a 1366x768 desktop with a window manager and a panel, the window's size.
 # Usage: tests/e2e/run.sh path/to/failsafe
 set -uo pipefail
 
@@ -349,6 +350,13 @@ processes_gone() {
     done
 }
 
+# wait_failed SECONDS: true once the game has ended with the status of a game that
+# could not start.
+wait_failed() {
+    wait_game "$1"
+    [ "$exit_code" = 1 ]
+}
+
 for signal in TERM INT HUP KILL; do
     check "without data the failure box shows" start_failure_box
     box_processes=$(pgrep -P "$game_pid")
@@ -356,7 +364,7 @@ for signal in TERM INT HUP KILL; do
     if [ "$signal" = KILL ]; then
         wait_game 2 2>/dev/null
     else
-        check "   ...and SIG$signal at it ends the game with exit code 0" wait_game 2
+        check "   ...and SIG$signal at it ends the game with exit code 1" wait_failed 2
         echo "   exit: $exit_code"
     fi
     sleep 0.3
@@ -365,14 +373,121 @@ for signal in TERM INT HUP KILL; do
     check "   ...and no process of the box" processes_gone $box_processes
 done
 
+# The height of the failure box's window, which SDL makes as tall as its lines.
+box_height() {
+    local box
+    box=$(xwininfo -root -tree | awk '/"Error"/ { print $1; exit }')
+    [ -n "$box" ] && xwininfo -id "$box" | awk '/Height:/ { print $2 }'
+}
+
 start_failure_box
+searched_box=$(box_height)
 # Without a window manager keys go to the window under the pointer; the message box
 # sits in the top third of the screen.
 xdotool mousemove 640 330
 sleep 0.2
 xdotool key Return 2>/dev/null
-check "without data the game names the missing file and exits 0" wait_game 5
+check "without data the game names the missing file and exits 1" wait_failed 5
+echo "   exit: $exit_code"
 check "   ...its message names map2.raw" grep -q "map2.raw" "$work/nodata.out"
-check "   ...and says Direct Draw failed" grep -q "Direct Draw failed" "$work/nodata.out"
+check "   ...names the folders it searched" \
+    grep -q "^no data folder: none of data, $(dirname "$game")/data, .* holds map2.raw; name the data folder with --data DIR$" \
+    "$work/nodata.out"
+check "   ...and says Direct Draw failed, after the cause" sh -c "tail -n 1 '$work/nodata.out' | grep -qx 'Error: Direct Draw failed'"
+
+# A named folder that lacks the level: the box has one line of cause, not two.
+(cd "$work/empty" && exec "$game" --data "$work/empty") >"$work/named.out" 2>&1 &
+game_pid=$!
+for _ in $(seq 50); do
+    box_shown && break
+    sleep 0.1
+done
+named_box=$(box_height)
+xdotool mousemove 640 330
+sleep 0.2
+xdotool key Return 2>/dev/null
+check "with --data naming a folder without data it exits 1 too" wait_failed 5
+check "   ...saying only what it could not open" test "$(grep -c . "$work/named.out")" = 2
+check "the failure box shows the cause under its own line ($named_box px with one line of cause, $searched_box with two)" \
+    test -n "$named_box" -a -n "$searched_box" -a "${searched_box:-0}" -gt "${named_box:-0}"
+
+env -u DISPLAY -u WAYLAND_DISPLAY "$game" --window >"$work/nodisplay.out" 2>&1
+nodisplay_exit=$?
+check "without a display the game exits 1 ($nodisplay_exit)" test "$nodisplay_exit" = 1
+check "   ...and says why" grep -q "^cannot start the video: " "$work/nodisplay.out"
+
+# A desktop a new player has: 1366x768, a window manager, a 40-pixel task bar.
+stop_x_server
+if ! start_x_server 1366x768 || ! start_window_manager || ! start_panel 40; then
+    check "a 1366x768 desktop with openbox and a panel" false
+    finish_checks e2e end-to-end
+fi
+read -r area_x area_y area_width area_height <<<"$(work_area)"
+echo "   work area: $area_width x $area_height at $area_x,$area_y"
+
+# The window's outer rectangle, frame and all: "LEFT TOP RIGHT BOTTOM" (right and
+# bottom exclusive), once the window manager has framed it.
+frame_rectangle() {
+    local window extents
+    window=$(xdotool search --name '^Main$' | head -n 1)
+    extents=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ' ')
+    [ -n "$extents" ] || return 1
+    xwininfo -id "$window" | awk -v e="$extents" '
+        BEGIN { split(e, f, ",") }
+        /Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
+        /Width:/ { w = $2 } /Height:/ { h = $2 }
+        END { print x - f[1], y - f[3], x + w + f[2], y + h + f[4] }'
+}
+
+# Whether the window, frame and all, lies in the work area, and a factor more would not.
+fits_work_area_largest() {
+    local left top right bottom size
+    read -r left top right bottom <<<"$(frame_rectangle)" || return 1
+    size=$(window_size)
+    local width=${size%x*} height=${size#*x}
+    [ $((width % 320)) = 0 ] && [ $((width / 320 * 240)) = "$height" ] || return 1
+    [ "$left" -ge "$area_x" ] && [ "$top" -ge "$area_y" ] || return 1
+    [ "$right" -le $((area_x + area_width)) ] && [ "$bottom" -le $((area_y + area_height)) ] || return 1
+    local frame_width=$((right - left - width)) frame_height=$((bottom - top - height))
+    local more=$((width / 320 + 1))
+    [ $((more * 320 + frame_width)) -gt "$area_width" ] || [ $((more * 240 + frame_height)) -gt "$area_height" ]
+}
+
+# wait_for_fit SECONDS: the window manager frames and places the window at its own pace.
+wait_for_fit() {
+    for _ in $(seq $(($1 * 10))); do
+        fits_work_area_largest && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+rm -rf "$XDG_CONFIG_HOME"
+start_game --window
+check "the default window is the largest whole scale whose frame fits above the panel" wait_for_fit 3
+echo "   size: $(window_size)"
+xdotool key F12
+check "   ...and F12 ends it with exit code 0" wait_game 1
+
+start_game --window --scale 5
+check "--scale 5 is capped to the largest that fits" wait_for_fit 3
+echo "   size: $(window_size)"
+xdotool key alt+Return
+wait_for_size 1366x768 3
+xdotool key alt+Return
+check "   ...and so it is again after Alt+Enter twice" wait_for_fit 3
+check "   ...said once on stderr" test "$(grep -c '^scale 5 does not fit the desktop' "$work/game.out")" = 1
+xdotool key F12
+check "   ...and F12 ends it with exit code 0" wait_game 1
+
+rm -rf "$XDG_CONFIG_HOME"
+start_game --scale 2
+check "--scale 2 without --fullscreen starts in a 640x480 window" wait_for_size 640x480 3
+xdotool key F12
+wait_game 1
+start_game --scale 2 --fullscreen
+check "   ...and with --fullscreen in full screen" wait_for_size 1366x768 3
+xdotool key F12
+check "   ...and F12 ends it with exit code 0" wait_game 1
 
 finish_checks e2e end-to-end

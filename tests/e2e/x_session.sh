@@ -2,12 +2,14 @@
 # start_x_server. Needs $root, the repository, and $work, a scratch folder the
 # caller removes; check counts into $failures, and finish_checks reports them.
 
-# Starts Xvfb on a free-looking display and exports DISPLAY; returns 1, with the
-# reason in $x_server_failure, when no X server can be started.
+# start_x_server [WIDTHxHEIGHT]: starts Xvfb (1280x960 unless told) on a free-looking
+# display and exports DISPLAY; returns 1, with the reason in $x_server_failure, when
+# no X server can be started.
 start_x_server() {
+    local size=${1:-1280x960}
     local display_number=$((90 + RANDOM % 100))
     export DISPLAY=":$display_number"
-    Xvfb "$DISPLAY" -screen 0 1280x960x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    Xvfb "$DISPLAY" -screen 0 "${size}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 50); do
         xdpyinfo >/dev/null 2>&1 && return 0
@@ -22,8 +24,46 @@ start_x_server() {
 }
 
 stop_x_server() {
+    [ -n "${panel_pid:-}" ] && kill "$panel_pid" 2>/dev/null
+    [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null
     [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
+    panel_pid=""
+    wm_pid=""
     xvfb_pid=""
+}
+
+# The area the window manager leaves free of panels: "X Y WIDTH HEIGHT".
+work_area() {
+    xprop -root _NET_WORKAREA 2>/dev/null |
+        sed -n 's/.*= \([0-9]*\), \([0-9]*\), \([0-9]*\), \([0-9]*\).*/\1 \2 \3 \4/p'
+}
+
+# Starts openbox, a window manager as a desktop has one, and waits until it manages
+# the screen (it publishes the work area); returns 1 when there is none.
+start_window_manager() {
+    command -v openbox >/dev/null 2>&1 || return 1
+    openbox >"$work/openbox.log" 2>&1 &
+    wm_pid=$!
+    for _ in $(seq 50); do
+        [ -n "$(work_area)" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# start_panel HEIGHT: a task bar of HEIGHT pixels along the bottom; waits until the
+# window manager's work area leaves it out.
+start_panel() {
+    local height=$1
+    /usr/bin/python3 "$root/tests/e2e/panel.py" "$height" >"$work/panel.log" 2>&1 &
+    panel_pid=$!
+    local screen_height
+    screen_height=$(xdpyinfo | awk '/dimensions:/ { split($2, size, "x"); print size[2] }')
+    for _ in $(seq 50); do
+        [ "$(work_area | awk '{ print $4 }')" = "$((screen_height - height))" ] && return 0
+        sleep 0.1
+    done
+    return 1
 }
 
 # check WHAT COMMAND...: runs the command and counts a failure in $failures.

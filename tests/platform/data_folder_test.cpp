@@ -75,6 +75,38 @@ TEST(DataFolderSearch, AFolderNamedLikeTheMarkerDoesNotCount) {
     EXPECT_EQ(findDataFolder({dir.file("first"), dir.file("second")}, "map2.raw").root(), dir.file("second"));
 }
 
+// A folder the search did not find says, under the failed read, where it looked and
+// how to name one; a folder that was found or named says nothing more.
+TEST(DataFolderSearch, AFailedReadFromAFolderNotFoundNamesTheFoldersSearched) {
+    test::TempDir dir;
+    const std::vector<std::string> candidates = {dir.file("here"), dir.file("beside")};
+    std::filesystem::create_directories(dir.file("beside"));
+    test::writeFile(dir.file("beside/font.raw"), {0});
+    struct Case {
+        const char* name;
+        DataFolder folder;
+        std::string expected;
+    };
+    const std::string cannotOpen =
+        "cannot open " + dir.file("here/map2.raw") + ": No such file or directory\n";
+    const std::vector<Case> cases = {
+        {"none holds the level, with a hint", findDataFolder(candidates, "map2.raw", "use --data DIR"),
+         cannotOpen + "no data folder: none of " + candidates[0] + ", " + candidates[1] +
+             " holds map2.raw; use --data DIR\n"},
+        {"none holds the level, no hint", findDataFolder(candidates, "map2.raw"),
+         cannotOpen + "no data folder: none of " + candidates[0] + ", " + candidates[1] +
+             " holds map2.raw\n"},
+        {"named folder", DataFolder(dir.file("here")), cannotOpen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint8_t> bytes;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(c.folder.readWhole("map2.raw", bytes, 16));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.expected);
+    }
+}
+
 // Reads `name` from the folder and keeps what went to stderr.
 struct ReadResult {
     bool ok = false;

@@ -65,7 +65,7 @@ TEST(QuitSignals, ASignalIgnoredByWhoeverStartedTheGameStaysIgnored) {
 struct BlockingWaitCase {
     const char* name;
     int signal;
-    bool endsWithCodeZero; // SIGKILL cannot be caught: only the box's end is asked of it
+    bool endsWithTheCodeGiven; // SIGKILL cannot be caught: only the box's end is asked of it
 };
 
 // Waits up to two seconds for the child to end; kills it when it does not.
@@ -100,7 +100,8 @@ TEST(QuitSignals, DuringABlockingWaitASignalEndsTheProgramAndWhatItForked) {
         if (program == 0) {
             signal(c.signal, SIG_DFL);
             catchQuitSignals();
-            const QuitSignalsEndProgram signalEndsProgram;
+            // The code a failed start gives, not the 0 of a quit game.
+            const QuitSignalsEndProgram signalEndsProgram(7);
             if (fork() == 0) {
                 // The box: tells its id, then holds boxAlive's write end while it lives.
                 const pid_t box = getpid();
@@ -123,8 +124,8 @@ TEST(QuitSignals, DuringABlockingWaitASignalEndsTheProgramAndWhatItForked) {
         kill(program, c.signal);
         int status = 0;
         EXPECT_TRUE(endsSoon(program, status)) << "the program outlived the signal";
-        if (c.endsWithCodeZero) {
-            EXPECT_TRUE(exitedWith(status, 0)) << status;
+        if (c.endsWithTheCodeGiven) {
+            EXPECT_TRUE(exitedWith(status, 7)) << status;
         }
         // All write ends closed: the box's process is gone.
         pollfd closed{boxAlive[0], POLLIN, 0};

@@ -210,9 +210,16 @@ TEST_P(BadData, EndsCleanlyOrPlays) {
     HeadlessPlatform platform;
     testing::internal::CaptureStderr();
     if (c.outcome == Outcome::FailsNamingFile) {
-        EXPECT_EQ(runGame(platform, DataFolder(folder)), 0);
+        EXPECT_EQ(runGame(platform, DataFolder(folder)), kStartupFailureExitCode);
         const std::string errors = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(platform.lastMessage(), kStartupFailureText);
+        // The box says under its own line what stderr said before it, and stderr
+        // ends with the box's first line.
+        const std::string boxLine = std::string(kStartupFailureCaption) + ": " + kStartupFailureText + "\n";
+        ASSERT_GT(errors.size(), boxLine.size()) << errors;
+        EXPECT_EQ(errors.substr(errors.size() - boxLine.size()), boxLine);
+        const std::string cause = errors.substr(0, errors.size() - boxLine.size() - 1);
+        EXPECT_EQ(platform.lastMessage(), startupFailureText(cause));
+        EXPECT_NE(cause.find(c.messagePart), std::string::npos) << errors;
         EXPECT_NE(errors.find(c.file.empty() ? folder + "/map2.raw" : path), std::string::npos) << errors;
         EXPECT_NE(errors.find(c.messagePart), std::string::npos) << errors;
         EXPECT_FALSE(platform.isDisplayOpen());

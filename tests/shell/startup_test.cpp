@@ -23,16 +23,33 @@ protected:
     std::string errors;
 };
 
-TEST_F(Startup, MissingDataFolderShowsTheFailureWithoutOpeningTheDisplay) {
+TEST_F(Startup, MissingDataFolderShowsTheFailureAndItsCauseWithoutOpeningTheDisplay) {
     HeadlessPlatform platform;
-    EXPECT_EQ(run(platform), 0);
+    EXPECT_EQ(run(platform), kStartupFailureExitCode);
     EXPECT_EQ(platform.messageCount(), 1);
-    EXPECT_EQ(platform.lastMessage(), "Direct Draw failed");
+    const std::string cause = "cannot open " + dir.file("data/map2.raw") + ": No such file or directory";
+    EXPECT_EQ(platform.lastMessage(), "Direct Draw failed\n" + cause);
     EXPECT_EQ(platform.lastCaption(), "Error");
     EXPECT_EQ(platform.displayOpenCount(), 0);
-    EXPECT_NE(errors.find("cannot open " + dir.file("data/map2.raw") + ": No such file or directory"),
-              std::string::npos)
-        << errors;
+    EXPECT_EQ(errors, cause + "\nError: Direct Draw failed\n");
+}
+
+// Each start says only its own cause: what failed before it is not shown again.
+TEST_F(Startup, EachFailedStartShowsItsOwnCause) {
+    test::writeDataFolder(dir.file("data"));
+    for (const bool displayFails : {true, false, true}) {
+        SCOPED_TRACE(displayFails);
+        HeadlessPlatform platform;
+        platform.failDisplayOpen(displayFails);
+        testing::internal::CaptureStderr();
+        const int code = runGame(platform, dir.data(displayFails ? "data" : "elsewhere"));
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, kStartupFailureExitCode);
+        EXPECT_EQ(platform.lastMessage(),
+                  displayFails ? "Direct Draw failed\ncannot open the display: headless display set to fail"
+                               : "Direct Draw failed\ncannot open " + dir.file("elsewhere/map2.raw") +
+                                     ": No such file or directory");
+    }
 }
 
 TEST_F(Startup, EachMissingFileIsNamedAndTheDisplayIsReleased) {
@@ -41,8 +58,8 @@ TEST_F(Startup, EachMissingFileIsNamedAndTheDisplayIsReleased) {
         test::writeDataFolder(dir.file("data"));
         std::filesystem::remove(dir.file("data/" + name));
         HeadlessPlatform platform;
-        EXPECT_EQ(run(platform), 0);
-        EXPECT_EQ(platform.lastMessage(), "Direct Draw failed");
+        EXPECT_EQ(run(platform), kStartupFailureExitCode);
+        EXPECT_EQ(platform.lastMessage().rfind("Direct Draw failed\n", 0), 0u) << platform.lastMessage();
         EXPECT_NE(errors.find(dir.file("data/" + name)), std::string::npos) << errors;
         EXPECT_FALSE(platform.isDisplayOpen());
         EXPECT_TRUE(platform.isCursorVisible());

@@ -301,7 +301,12 @@ describe("a page built without data", () => {
       await page.waitForFunction(() => !document.getElementById("message").classList.contains("hidden"),
                                  { timeout: 5000 });
       await page.screenshot({ path: path.join(kShots, "page-nodata.png") });
-      assert.equal(await page.$eval("#message-text", (text) => text.textContent), "Error: Direct Draw failed");
+      // The box's own line, and under it the cause, as the desktop's box has them.
+      assert.equal(await page.$eval("#message-text", (text) => text.textContent),
+                   "Error: Direct Draw failed\ncannot open data/map2.raw: No such file or directory");
+      const box = await page.$eval("#message-text", (text) => text.getBoundingClientRect().height);
+      const line = await page.$eval("#message-text", (text) => parseFloat(getComputedStyle(text).lineHeight));
+      assert.ok(box >= 2 * line, `the cause stands on a line of its own (${box} px for lines of ${line} px)`);
       // The desktop game's lines on stderr, word for word.
       assert.deepEqual(lines, ["cannot open data/map2.raw: No such file or directory", "Error: Direct Draw failed"]);
       assert.ok(await page.$eval("#canvas", (canvas) => getComputedStyle(canvas).display === "none"));
