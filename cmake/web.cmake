@@ -28,6 +28,39 @@ set(FAILSAFE_WEB_DATA ${CMAKE_SOURCE_DIR}/data@/data)
 failsafe_web_page(failsafe ${CMAKE_BINARY_DIR} --preload-file ${FAILSAFE_WEB_DATA})
 failsafe_web_page(failsafe-nodata ${CMAKE_BINARY_DIR}/nodata)
 
+# What makes the served page installable and playable offline: the manifest, the
+# icons it names and the service worker, whose version is a hash of every file it
+# keeps. The single-file page, opened from disk, uses none of them.
+set(FAILSAFE_WEB_MANIFEST ${CMAKE_SOURCE_DIR}/web/failsafe.webmanifest)
+set(FAILSAFE_WEB_WORKER ${CMAKE_SOURCE_DIR}/web/failsafe-sw.js)
+set(FAILSAFE_ICON_SIZES 32 48 64 128 256)
+set(FAILSAFE_WEB_ICONS "")
+foreach(size IN LISTS FAILSAFE_ICON_SIZES)
+  list(APPEND FAILSAFE_WEB_ICONS ${CMAKE_BINARY_DIR}/icons/failsafe-${size}.png)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/icons/failsafe-${size}.png
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/assets/icons/failsafe-${size}.png
+            ${CMAKE_BINARY_DIR}/icons/failsafe-${size}.png
+    DEPENDS ${CMAKE_SOURCE_DIR}/assets/icons/failsafe-${size}.png)
+endforeach()
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/failsafe.webmanifest
+  COMMAND ${CMAKE_COMMAND} -E copy ${FAILSAFE_WEB_MANIFEST} ${CMAKE_BINARY_DIR}/failsafe.webmanifest
+  DEPENDS ${FAILSAFE_WEB_MANIFEST})
+file(GLOB_RECURSE FAILSAFE_DATA_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
+set(FAILSAFE_CACHED_FILES ${CMAKE_BINARY_DIR}/failsafe.html ${CMAKE_BINARY_DIR}/failsafe.js
+    ${CMAKE_BINARY_DIR}/failsafe.wasm ${CMAKE_BINARY_DIR}/failsafe.data ${CMAKE_BINARY_DIR}/failsafe.webmanifest
+    ${FAILSAFE_WEB_ICONS})
+# Joined with | rather than ;, which a list in a command would be split at.
+string(REPLACE ";" "|" FAILSAFE_CACHED_LIST "${FAILSAFE_CACHED_FILES}")
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/failsafe-sw.js
+  COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${FAILSAFE_WEB_WORKER} -DOUT=${CMAKE_BINARY_DIR}/failsafe-sw.js
+          "-DFILES=${FAILSAFE_CACHED_LIST}" -P ${CMAKE_SOURCE_DIR}/cmake/service_worker.cmake
+  DEPENDS failsafe failsafe-page ${FAILSAFE_WEB_PAGE} ${CMAKE_BINARY_DIR}/failsafe.webmanifest ${FAILSAFE_WEB_ICONS}
+          ${FAILSAFE_DATA_FILES} ${FAILSAFE_WEB_WORKER}
+          ${CMAKE_SOURCE_DIR}/cmake/service_worker.cmake
+  COMMENT "Writing failsafe-sw.js"
+  VERBATIM)
+add_custom_target(failsafe-offline ALL DEPENDS ${CMAKE_BINARY_DIR}/failsafe-sw.js)
+
 # The single file: wasm and data inside the script, the script inside the page, so
 # that a file:// page needs no second request, which browsers refuse there.
 add_executable(failsafe-single-script $<TARGET_OBJECTS:failsafe_web>)

@@ -181,21 +181,41 @@ void WebPlatform::onPointerLock(bool locked) {
 void WebPlatform::onFocusLost() {
     // No key-up arrives for keys released elsewhere.
     heldKeys.fill(false);
+    touchKeys.fill(false);
     firstButton = false;
+    touchFire = false;
+}
+
+void WebPlatform::onTouchKey(std::int32_t virtualKey, bool down) {
+    if (gameKeyIndexOf(virtualKey) < 0) {
+        return;
+    }
+    touchKeys[virtualKey] = down;
+    if (down) {
+        pendingTaps[virtualKey] = true;
+    }
+}
+
+void WebPlatform::onTouchFire(bool down) {
+    touchFire = down;
+    if (down) {
+        touchFireTapped = true;
+    }
 }
 
 bool WebPlatform::keyDown(std::int32_t virtualKey) {
     if (virtualKey < 0 || virtualKey >= static_cast<std::int32_t>(heldKeys.size())) {
         return false;
     }
-    return heldKeys[virtualKey] || tappedKeys[virtualKey];
+    return heldKeys[virtualKey] || touchKeys[virtualKey] || tappedKeys[virtualKey];
 }
 
 MouseReading WebPlatform::readMouse() {
     MouseReading reading{};
     reading.motionX = pendingMotion;
-    reading.firstButton = firstButton;
+    reading.firstButton = firstButton || touchFire || touchFireTapped;
     pendingMotion = 0;
+    touchFireTapped = false;
     return reading;
 }
 
@@ -233,8 +253,11 @@ void WebPlatform::closeDisplay() {
     }
     setListening(false);
     heldKeys.fill(false);
+    touchKeys.fill(false);
     tappedKeys.fill(false);
     pendingTaps.fill(false);
+    touchFire = false;
+    touchFireTapped = false;
     pageCloseDisplay();
 }
 

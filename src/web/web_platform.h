@@ -54,6 +54,12 @@ public:
     void onMouseButton(std::int32_t button, bool down);
     void onPointerLock(bool locked);
     void onFocusLost();
+    // The page's touch controls: a game key by its virtual-key code, the turning
+    // drag as mouse counts and the fire button as the first button. They need no
+    // pointer lock, which touch screens do not have.
+    void onTouchKey(std::int32_t virtualKey, bool down);
+    void onTouchTurn(std::int32_t counts) { pendingMotion += counts; }
+    void onTouchFire(bool down);
 
 private:
     void setListening(bool on);
@@ -63,11 +69,17 @@ private:
     std::array<bool, 256> heldKeys{};
     std::array<bool, 256> tappedKeys{};
     std::array<bool, 256> pendingTaps{};
+    // Held by the touch controls, apart from the keyboard's, so that neither lets go
+    // of a key the other holds.
+    std::array<bool, 256> touchKeys{};
 
     FlipChain chain;
     std::vector<std::uint8_t> rgbaPixels;
     std::int32_t pendingMotion = 0;
     bool firstButton = false;
+    bool touchFire = false;
+    // A fire tap shorter than a frame still fires once.
+    bool touchFireTapped = false;
     bool pointerLocked = false;
     bool listening = false;
     bool displayOpen = false;

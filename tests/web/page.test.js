@@ -151,6 +151,9 @@ describe("the served page", () => {
     assert.deepEqual([box.width, box.height], [960, 720], "scaled by the largest whole factor");
     assert.deepEqual([box.x, box.y], [32, 24], "centred");
     assert.match(await page.$eval("#start", (hint) => hint.className + hint.textContent), /Click to play/);
+    // Without touch there is no control over the picture, and the page is as it was.
+    assert.ok(await page.$eval("#touch", (layer) => getComputedStyle(layer).display === "none"), "no touch controls");
+    assert.equal(await page.$eval("body", (body) => body.dataset.touch), undefined);
     assert.ok(await page.$eval("#start", (hint) => getComputedStyle(hint).display !== "none"));
 
     const framesBefore = await page.evaluate(() => Module.framesDrawn);
@@ -285,6 +288,9 @@ describe("the single-file page", () => {
       await page.waitForSelector("body[data-first-frame]", { timeout: 5000 });
       await sleep(300);
       assertThreeDView(await canvasShot(page, "single-first"), "single-file page");
+      // From disk there is nothing to install and no worker to keep it.
+      assert.equal(await page.$("link[rel=manifest]"), null, "no manifest");
+      assert.equal(await page.evaluate(() => navigator.serviceWorker?.controller ?? null), null, "no service worker");
       assert.deepEqual(problems, []);
     } finally {
       await chromium.close();

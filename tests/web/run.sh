@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the browser pages and the Node runner into build-web/, installs the test's
 # one npm dependency (puppeteer-core, which drives the machine's Chromium and
-# downloads no browser), and runs the browser and same-state tests. The native
-# runner they compare with must be built already (build/bin/failsafe-replay).
+# downloads no browser), and runs the browser tests (desktop, phone and offline)
+# and the same-state tests. The native runner they compare with must be built
+# already (build/bin/failsafe-replay).
 # Usage: tests/web/run.sh [NATIVE_BUILD_DIR] (default build)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
