@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace failsafe {
 
@@ -18,6 +19,29 @@ inline constexpr std::int32_t kScreenPixels = kScreenWidth * kScreenHeight;
 // level l is shadeTable[c * kShadeLevels + l].
 inline constexpr std::int32_t kShadeLevels = 64;
 inline constexpr std::int32_t kMaxShadeLevel = kShadeLevels - 1;
+
+// How the picture is drawn: the render scale (each pixel of the 320 x 240 picture
+// becomes scale x scale) and the picture's width at scale 1, 320 for 4:3 and more
+// for a wider aspect, whose view gains columns on both sides.
+struct RenderShape {
+    std::int32_t scale = 1;
+    std::int32_t baseWidth = kScreenWidth;
+
+    PictureSize size() const { return PictureSize{baseWidth * scale, kScreenHeight * scale}; }
+    bool operator==(const RenderShape&) const = default;
+};
+
+inline constexpr std::int32_t kMaxRenderScale = 4;
+// The widest aspect, 21:9, at scale 1.
+inline constexpr std::int32_t kMaxBaseWidth = 560;
+inline constexpr std::int32_t kMaxPictureWidth = kMaxBaseWidth * kMaxRenderScale;
+inline constexpr std::int32_t kMaxPictureHeight = kScreenHeight * kMaxRenderScale;
+
+// The width at scale 1 of an aspect named "4:3", "16:10", "16:9" or "21:9": 240 rows
+// times the aspect, rounded to the nearest column. False for any other name.
+bool baseWidthOfAspect(const char* name, std::int32_t& width);
+// The aspect of a screen of the given size, as the nearest of those four.
+std::int32_t baseWidthForScreen(std::int32_t width, std::int32_t height);
 
 // The PDA palette holds the scene's grey levels from 0 and their dimmed copy from
 // here: a backdrop index plus this shows it dimmed.
@@ -38,6 +62,12 @@ public:
     // Closes the display if this picture opened it, and shows the cursor again.
     void releaseDisplay(Platform& screen);
     bool isOpen() const { return open; }
+    // Draws at this shape from now on; the pictures in memory are resized and
+    // cleared. Out-of-range values are brought into range.
+    void setShape(const RenderShape& newShape);
+    const RenderShape& shape() const { return drawnShape; }
+    std::int32_t width() const { return pictureWidth; }
+    std::int32_t height() const { return pictureHeight; }
     void present(Platform& screen) const;
     void flip(Platform& screen) const;
 
@@ -53,14 +83,18 @@ public:
     void restorePalette(Platform& screen) const;
     void setBrightness(Platform& screen, float factor) const;
 
-    std::array<std::uint8_t, kScreenPixels> frameBuffer{};
-    std::array<std::uint8_t, kScreenPixels> sceneCopy{};
-    std::array<std::uint8_t, kScreenPixels> pdaBackdrop{};
+    // width() x height() palette indices, row after row.
+    std::vector<std::uint8_t> frameBuffer = std::vector<std::uint8_t>(kScreenPixels, 0);
+    std::vector<std::uint8_t> sceneCopy = std::vector<std::uint8_t>(kScreenPixels, 0);
+    std::vector<std::uint8_t> pdaBackdrop = std::vector<std::uint8_t>(kScreenPixels, 0);
     std::array<std::uint8_t, kPaletteSize * kShadeLevels> shadeTable{};
     std::array<std::uint8_t, 256 * 3> paletteRgb{};
 
 private:
     bool open = false;
+    RenderShape drawnShape{};
+    std::int32_t pictureWidth = kScreenWidth;
+    std::int32_t pictureHeight = kScreenHeight;
 };
 
 } // namespace failsafe

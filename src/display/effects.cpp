@@ -117,7 +117,7 @@ void Display::blendToPdaPalette(Platform& screen, std::int32_t level) {
 
 void Display::enterPdaPalette(Platform& screen) {
     const GreyLevels grey = collectGreyLevels(paletteRgb);
-    for (std::int32_t p = 0; p < kScreenPixels; ++p) {
+    for (std::size_t p = 0; p < pdaBackdrop.size(); ++p) {
         pdaBackdrop[p] = grey.entryLevel[sceneCopy[p]];
     }
     frameBuffer = pdaBackdrop;

@@ -63,10 +63,13 @@ MouseReading HeadlessPlatform::readMouse() {
     return MouseReading{pendingMotion.take(), button};
 }
 
-bool HeadlessPlatform::openDisplay() {
+bool HeadlessPlatform::openDisplay(const PictureSize& size) {
     if (displayOpenFails) {
         reportFailure("cannot open the display: headless display set to fail");
         return false;
+    }
+    if (!(size == chain.size())) {
+        chain.resize(size);
     }
     displayOpen = true;
     ++opens;

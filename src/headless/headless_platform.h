@@ -58,7 +58,7 @@ public:
     MouseReading readMouse() override;
     std::int64_t counterFrequency() override { return frequency; }
     std::int64_t counterValue() override { return counter; }
-    bool openDisplay() override;
+    bool openDisplay(const PictureSize& size) override;
     void closeDisplay() override;
     LockedSurface lockBackBuffer() override { return chain.lockBack(); }
     void unlockBackBuffer() override {}

@@ -6,9 +6,17 @@
 namespace failsafe {
 
 FlipChain::FlipChain(std::int32_t pitch)
-    : rowPitch(pitch < kScreenWidth ? kScreenWidth : pitch),
+    : minimumPitch(pitch < kScreenWidth ? kScreenWidth : pitch), rowPitch(minimumPitch),
       images{std::vector<std::uint8_t>(static_cast<std::size_t>(rowPitch) * kScreenHeight, 0),
              std::vector<std::uint8_t>(static_cast<std::size_t>(rowPitch) * kScreenHeight, 0)} {}
+
+void FlipChain::resize(const PictureSize& size) {
+    picture = size;
+    rowPitch = minimumPitch < size.width ? size.width : minimumPitch;
+    for (std::vector<std::uint8_t>& image : images) {
+        image.assign(static_cast<std::size_t>(rowPitch) * size.height, 0);
+    }
+}
 
 LockedSurface FlipChain::lockBack() {
     return LockedSurface{images[1 - front].data(), rowPitch};
@@ -26,9 +34,10 @@ void FlipChain::setPalette(const PaletteEntry* newEntries) {
 
 template <typename Write> void FlipChain::forEachShownPixel(Write write) const {
     const std::uint8_t* image = frontPixels();
-    for (std::int32_t y = 0; y < kScreenHeight; ++y) {
-        for (std::int32_t x = 0; x < kScreenWidth; ++x) {
-            write(y * kScreenWidth + x, entries[image[y * rowPitch + x]]);
+    const std::int32_t width = picture.width;
+    for (std::int32_t y = 0; y < picture.height; ++y) {
+        for (std::int32_t x = 0; x < width; ++x) {
+            write(y * width + x, entries[image[y * rowPitch + x]]);
         }
     }
 }
@@ -62,16 +71,23 @@ void FlipChain::convertToArgb(std::uint32_t* argb) const {
     }
     const std::uint8_t* const image = frontPixels();
     const std::int32_t pitch = rowPitch;
-    static_assert(kScreenWidth % 8 == 0);
-    for (std::int32_t y = 0; y < kScreenHeight; ++y) {
+    const std::int32_t width = picture.width;
+    // A widescreen picture's width need not be a multiple of 8: its last few
+    // pixels of a row go one at a time.
+    const std::int32_t wholeEights = width - width % 8;
+    for (std::int32_t y = 0; y < picture.height; ++y) {
         const std::uint8_t* const row = image + static_cast<std::ptrdiff_t>(y) * pitch;
-        std::uint32_t* const out = argb + y * kScreenWidth;
-        for (std::int32_t x = 0; x < kScreenWidth; x += 8) {
+        std::uint32_t* const out = argb + static_cast<std::ptrdiff_t>(y) * width;
+        std::int32_t x = 0;
+        for (; x < wholeEights; x += 8) {
             std::uint64_t eight = 0;
             std::memcpy(&eight, row + x, sizeof eight);
             for (std::int32_t k = 0; k < 8; ++k) {
                 out[x + k] = words[(eight >> (8 * indexShift(k))) & 0xFF];
             }
+        }
+        for (; x < width; ++x) {
+            out[x] = words[row[x]];
         }
     }
 }

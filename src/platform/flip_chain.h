@@ -17,6 +17,10 @@ class FlipChain {
 public:
     explicit FlipChain(std::int32_t pitch = kScreenWidth);
 
+    // Holds pictures of the given size from now on, both images cleared; rows keep at
+    // least the pitch the chain was made with.
+    void resize(const PictureSize& size);
+
     LockedSurface lockBack();
     void flip();
     void setPalette(const PaletteEntry* entries);
@@ -24,9 +28,10 @@ public:
     const std::uint8_t* frontPixels() const { return images[front].data(); }
     const std::uint8_t* backPixels() const { return images[1 - front].data(); }
     std::int32_t pitch() const { return rowPitch; }
+    const PictureSize& size() const { return picture; }
     const std::array<PaletteEntry, kPaletteSize>& palette() const { return entries; }
 
-    // The visible picture through the palette in force, 320 x 240 RGB bytes.
+    // The visible picture through the palette in force, width x height RGB bytes.
     void captureRgb(std::uint8_t* rgb) const;
     // The same, as 0xAARRGGBB words for a 32-bit texture.
     void convertToArgb(std::uint32_t* argb) const;
@@ -38,7 +43,9 @@ private:
     // palette entry it shows.
     template <typename Write> void forEachShownPixel(Write write) const;
 
+    std::int32_t minimumPitch;
     std::int32_t rowPitch;
+    PictureSize picture{};
     std::array<std::vector<std::uint8_t>, 2> images;
     std::int32_t front = 0;
     std::array<PaletteEntry, kPaletteSize> entries{};

@@ -14,7 +14,7 @@ public:
     MouseReading readMouse() override { return inner.readMouse(); }
     std::int64_t counterFrequency() override { return inner.counterFrequency(); }
     std::int64_t counterValue() override { return inner.counterValue(); }
-    bool openDisplay() override { return inner.openDisplay(); }
+    bool openDisplay(const PictureSize& size) override { return inner.openDisplay(size); }
     void closeDisplay() override { inner.closeDisplay(); }
     LockedSurface lockBackBuffer() override { return inner.lockBackBuffer(); }
     void unlockBackBuffer() override { inner.unlockBackBuffer(); }

@@ -36,12 +36,22 @@ struct MouseReading {
 
 struct LockedSurface {
     std::uint8_t* pixels = nullptr;
-    std::int32_t pitch = 0; // bytes from one row to the next, at least 320
+    std::int32_t pitch = 0; // bytes from one row to the next, at least the picture's width
 };
 
 inline constexpr std::int32_t kScreenWidth = 320;
 inline constexpr std::int32_t kScreenHeight = 240;
 inline constexpr std::int32_t kPaletteSize = 256;
+
+// The size of the game's picture: 320 x 240 unless the player chose a render scale
+// or a wider aspect.
+struct PictureSize {
+    std::int32_t width = kScreenWidth;
+    std::int32_t height = kScreenHeight;
+
+    std::int32_t pixels() const { return width * height; }
+    bool operator==(const PictureSize&) const = default;
+};
 
 // The few things the game needs of the machine it runs on. The game core talks to
 // the outside world through this and nothing else.
@@ -58,8 +68,9 @@ public:
     virtual std::int64_t counterFrequency() = 0;
     virtual std::int64_t counterValue() = 0;
 
-    // A 320 x 240 display of palette indices with one hidden buffer behind it.
-    virtual bool openDisplay() = 0;
+    // A display of palette indices of the given size (320 x 240 unless the player
+    // chose otherwise) with one hidden buffer behind it.
+    virtual bool openDisplay(const PictureSize& size) = 0;
     virtual void closeDisplay() = 0;
     virtual LockedSurface lockBackBuffer() = 0;
     virtual void unlockBackBuffer() = 0;

@@ -13,7 +13,19 @@ namespace failsafe {
 
 namespace {
 
-constexpr std::int32_t kArgbPitch = kScreenWidth * 4;
+// The picture as drawn at render scale 1 (320 x 240, wider at a wider aspect) and
+// the render scale: the window is a whole factor of the former, never below the
+// latter, so that a picture drawn at scale N shows every pixel whole.
+struct BasePicture {
+    std::int32_t width;
+    std::int32_t height;
+    std::int32_t renderScale;
+};
+
+BasePicture basePictureOf(const PictureSize& picture) {
+    const std::int32_t renderScale = SDL_max(1, picture.height / kScreenHeight);
+    return BasePicture{picture.width / renderScale, kScreenHeight, renderScale};
+}
 
 // The part of the window's display that the desktop's panels leave free; the first
 // display's before there is a window.
@@ -55,7 +67,7 @@ bool SdlPlatform::startVideo() {
     if (videoStarted) {
         return true;
     }
-    // Whole-pixel scaling of a 320 x 240 picture wants no smoothing.
+    // Whole-pixel scaling of the game's picture wants no smoothing.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     // The renderer would divide the motion events' counts by the picture's scale; the
     // game turns by the mouse's own counts, whatever the window's size.
@@ -69,10 +81,12 @@ bool SdlPlatform::startVideo() {
     return true;
 }
 
-bool SdlPlatform::openDisplay() {
+bool SdlPlatform::openDisplay(const PictureSize& size) {
     if (!startVideo()) {
         return false;
     }
+    chain.resize(size);
+    argbPixels.assign(static_cast<std::size_t>(size.pixels()), 0);
     // Sound starts with the game, once its data has been found; it never keeps the
     // game from starting.
     if (!soundFolder.empty()) {
@@ -85,10 +99,11 @@ bool SdlPlatform::openDisplay() {
     } else {
         // The frame is known only once the window is up; placeWindow fits it then.
         const SDL_Rect area = usableArea(nullptr);
-        const WindowFit fit = fitWindowScale(windowScale, kScreenWidth, kScreenHeight, area.w, area.h, 0, 0);
-        window =
-            SDL_CreateWindow("Main", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             kScreenWidth * fit.factor, kScreenHeight * fit.factor, SDL_WINDOW_RESIZABLE);
+        const BasePicture base = basePictureOf(size);
+        const WindowFit fit = fitWindowScale(windowScale, base.width, base.height, area.w, area.h, 0, 0);
+        const std::int32_t factor = SDL_max(fit.factor, base.renderScale);
+        window = SDL_CreateWindow("Main", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, base.width * factor,
+                                  base.height * factor, SDL_WINDOW_RESIZABLE);
     }
     if (window == nullptr) {
         reportFailure(std::string("cannot open the window: ") + SDL_GetError());
@@ -118,10 +133,11 @@ bool SdlPlatform::createRenderer() {
         reportFailure(std::string("cannot create the renderer: ") + SDL_GetError());
         return false;
     }
-    SDL_RenderSetLogicalSize(renderer, kScreenWidth, kScreenHeight);
+    const PictureSize& picture = chain.size();
+    SDL_RenderSetLogicalSize(renderer, picture.width, picture.height);
     SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
-    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
-                                kScreenHeight);
+    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                picture.width, picture.height);
     if (texture == nullptr) {
         reportFailure(std::string("cannot create the screen texture: ") + SDL_GetError());
         return false;
@@ -168,15 +184,16 @@ void SdlPlatform::showCursor(bool visible) {
 }
 
 // The picture as the player sees it: the visible image through the palette in force,
-// at the game's own 320 x 240.
+// at the size the game draws it.
 void SdlPlatform::saveScreenshot() const {
     const std::string path = nextScreenshotPath ? nextScreenshotPath() : std::string();
     if (path.empty()) {
         return;
     }
-    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(kScreenWidth) * kScreenHeight * 3);
+    const PictureSize& picture = chain.size();
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(picture.pixels()) * 3);
     chain.captureRgb(rgb.data());
-    if (writePngRgb(path, rgb.data(), kScreenWidth, kScreenHeight)) {
+    if (writePngRgb(path, rgb.data(), picture.width, picture.height)) {
         std::fprintf(stderr, "screenshot saved to %s\n", path.c_str());
     }
 }
@@ -225,8 +242,9 @@ void SdlPlatform::placeWindow() {
     const SDL_Point frame = frameSize(window);
     placedFrameWidth = frame.x;
     placedFrameHeight = frame.y;
+    const BasePicture base = basePictureOf(chain.size());
     const WindowFit fit =
-        fitWindowScale(windowScale, kScreenWidth, kScreenHeight, area.w, area.h, frame.x, frame.y);
+        fitWindowScale(windowScale, base.width, base.height, area.w, area.h, frame.x, frame.y);
     if (fit.capped && !scaleCapSaid) {
         // The frame may still change the factor, so the line names none.
         std::fprintf(
@@ -235,8 +253,9 @@ void SdlPlatform::placeWindow() {
             windowScale, area.w, area.h);
         scaleCapSaid = true;
     }
-    const std::int32_t width = kScreenWidth * fit.factor;
-    const std::int32_t height = kScreenHeight * fit.factor;
+    const std::int32_t factor = SDL_max(fit.factor, base.renderScale);
+    const std::int32_t width = base.width * factor;
+    const std::int32_t height = base.height * factor;
     SDL_SetWindowSize(window, width, height);
     SDL_SetWindowPosition(window, area.x + left + SDL_max(0, (area.w - frame.x - width) / 2),
                           area.y + top + SDL_max(0, (area.h - frame.y - height) / 2));
@@ -254,11 +273,11 @@ void SdlPlatform::keepWindowInFreeArea() {
     }
 }
 
-// Below 320 x 240 the picture could only be scaled by a fraction. The limit is set
+// Below the picture's own size it could only be scaled by a fraction. The limit is set
 // again after anything that may rebuild the window (a renderer that wants another
 // kind of window, leaving full screen), since a rebuilt window forgets it.
 void SdlPlatform::keepWholePicture() {
-    SDL_SetWindowMinimumSize(window, kScreenWidth, kScreenHeight);
+    SDL_SetWindowMinimumSize(window, chain.size().width, chain.size().height);
 }
 
 void SdlPlatform::presentFront() {
@@ -266,7 +285,7 @@ void SdlPlatform::presentFront() {
         return;
     }
     chain.convertToArgb(argbPixels.data());
-    SDL_UpdateTexture(texture, nullptr, argbPixels.data(), kArgbPitch);
+    SDL_UpdateTexture(texture, nullptr, argbPixels.data(), chain.size().width * 4);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, texture, nullptr, nullptr);

@@ -227,7 +227,13 @@ std::int64_t WebPlatform::counterValue() {
     return static_cast<std::int64_t>(emscripten_get_now() * kCounterTicksPerMillisecond);
 }
 
-bool WebPlatform::openDisplay() {
+bool WebPlatform::openDisplay(const PictureSize& size) {
+    // The page's canvas holds the 320 x 240 picture.
+    if (!(size == PictureSize{})) {
+        std::fprintf(stderr, "cannot open the display: the page shows 320 x 240 only, not %d x %d\n",
+                     static_cast<int>(size.width), static_cast<int>(size.height));
+        return false;
+    }
     if (pageOpenDisplay() == 0) {
         reportFailure(std::string("cannot open the display: the page has no canvas ") + kCanvas);
         return false;

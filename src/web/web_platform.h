@@ -31,7 +31,7 @@ public:
     MouseReading readMouse() override;
     std::int64_t counterFrequency() override;
     std::int64_t counterValue() override;
-    bool openDisplay() override;
+    bool openDisplay(const PictureSize& size) override;
     void closeDisplay() override;
     LockedSurface lockBackBuffer() override { return chain.lockBack(); }
     void unlockBackBuffer() override {}

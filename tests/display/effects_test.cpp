@@ -30,7 +30,7 @@ Rgb rgbOf(const PaletteEntry& entry) {
 class Effects : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(platform.openDisplay());
+        ASSERT_TRUE(platform.openDisplay(PictureSize{}));
         for (std::int32_t i = 0; i < kPaletteSize; ++i) {
             setGameColour(i, {i, (i * 7) % 256, 255 - i});
         }
@@ -47,19 +47,19 @@ protected:
     }
     Rgb shown(std::int32_t index) const { return rgbOf(platform.display().palette()[index]); }
 
-    bool frontHolds(const std::array<std::uint8_t, kScreenPixels>& image) const {
+    bool frontHolds(const std::vector<std::uint8_t>& image) const {
         return std::memcmp(platform.display().frontPixels(), image.data(), kScreenPixels) == 0;
     }
-    bool backHolds(const std::array<std::uint8_t, kScreenPixels>& image) const {
+    bool backHolds(const std::vector<std::uint8_t>& image) const {
         return std::memcmp(platform.display().backPixels(), image.data(), kScreenPixels) == 0;
     }
 
     // Puts one image on the visible side of the chain and another behind it.
     void showImages(std::uint8_t front, std::uint8_t back) {
-        renderer->display.frameBuffer.fill(front);
+        std::fill(renderer->display.frameBuffer.begin(), renderer->display.frameBuffer.end(), front);
         renderer->display.present(platform);
         renderer->display.flip(platform);
-        renderer->display.frameBuffer.fill(back);
+        std::fill(renderer->display.frameBuffer.begin(), renderer->display.frameBuffer.end(), back);
         renderer->display.present(platform);
     }
 
@@ -76,7 +76,7 @@ protected:
 TEST_F(Effects, CaptureKeepsTheSceneAndShowsItOnBothSidesOfTheChain) {
     showImages(1, 2);
     fillScenePattern();
-    const std::array<std::uint8_t, kScreenPixels> scene = renderer->display.frameBuffer;
+    const std::vector<std::uint8_t> scene = renderer->display.frameBuffer;
     renderer->captureScene(platform);
     EXPECT_EQ(renderer->display.sceneCopy, scene);
     EXPECT_TRUE(frontHolds(scene));
@@ -105,8 +105,8 @@ TEST_F(Effects, BlendMovesTheGamePaletteTowardTintedGrey) {
 TEST_F(Effects, BlendShowsTheCapturedSceneWhateverTheFrameBufferHeld) {
     fillScenePattern();
     renderer->captureScene(platform);
-    const std::array<std::uint8_t, kScreenPixels> scene = renderer->display.sceneCopy;
-    renderer->display.frameBuffer.fill(77);
+    const std::vector<std::uint8_t> scene = renderer->display.sceneCopy;
+    std::fill(renderer->display.frameBuffer.begin(), renderer->display.frameBuffer.end(), 77);
     renderer->blendToPdaPalette(platform, 100);
     EXPECT_EQ(renderer->display.frameBuffer, scene);
     EXPECT_TRUE(frontHolds(scene));
@@ -153,7 +153,7 @@ TEST_F(Effects, PdaPaletteListsGreyLevelsInFirstSeenOrder) {
 
 TEST_F(Effects, GamePaletteWithBlackBandMapsBlackToDarkGreen) {
     std::fill(renderer->display.paletteRgb.begin(), renderer->display.paletteRgb.begin() + 32 * 3, 0);
-    renderer->display.frameBuffer.fill(0);
+    std::fill(renderer->display.frameBuffer.begin(), renderer->display.frameBuffer.end(), 0);
     renderer->captureScene(platform);
     renderer->enterPdaPalette(platform);
     EXPECT_EQ(shown(0), (Rgb{0, 50, 0}));
@@ -164,7 +164,7 @@ TEST_F(Effects, OneGreyLevelLeavesTheRestOfThePdaGreysBlack) {
     for (std::int32_t i = 0; i < kPaletteSize; ++i) {
         setGameColour(i, {i % 3 == 0 ? 21 : 0, i % 3 == 1 ? 21 : 0, i % 3 == 2 ? 21 : 0}); // all level 3
     }
-    renderer->display.frameBuffer.fill(200);
+    std::fill(renderer->display.frameBuffer.begin(), renderer->display.frameBuffer.end(), 200);
     renderer->captureScene(platform);
     renderer->enterPdaPalette(platform);
     EXPECT_EQ(shown(0), (Rgb{3, 53, 3}));
@@ -181,7 +181,7 @@ TEST_F(Effects, GreyLevelsPastTheHundredthGiveWayToTheDimmedCopy) {
         const std::int32_t sum = std::min(i, 109) * 7;
         setGameColour(i, {std::min(sum, 255), std::clamp(sum - 255, 0, 255), std::clamp(sum - 510, 0, 255)});
     }
-    renderer->display.frameBuffer.fill(105);
+    std::fill(renderer->display.frameBuffer.begin(), renderer->display.frameBuffer.end(), 105);
     renderer->captureScene(platform);
     renderer->enterPdaPalette(platform);
     EXPECT_EQ(shown(99), (Rgb{99, 149, 99}));
@@ -192,7 +192,7 @@ TEST_F(Effects, GreyLevelsPastTheHundredthGiveWayToTheDimmedCopy) {
 TEST_F(Effects, RestoreFlipsWithoutPresentingThenSetsTheGamePalette) {
     renderer->enterPdaPalette(platform);
     showImages(1, 2);
-    renderer->display.frameBuffer.fill(3);
+    std::fill(renderer->display.frameBuffer.begin(), renderer->display.frameBuffer.end(), 3);
     renderer->restorePalette(platform);
     EXPECT_EQ(platform.display().frontPixels()[0], 2);
     EXPECT_EQ(platform.display().backPixels()[0], 1);
@@ -204,9 +204,9 @@ TEST_F(Effects, RestoreFlipsWithoutPresentingThenSetsTheGamePalette) {
 TEST_F(Effects, ClosingFadeThenRestoreShowsTheSceneInGameColours) {
     fillScenePattern();
     renderer->captureScene(platform);
-    const std::array<std::uint8_t, kScreenPixels> scene = renderer->display.sceneCopy;
+    const std::vector<std::uint8_t> scene = renderer->display.sceneCopy;
     renderer->enterPdaPalette(platform);
-    renderer->display.frameBuffer.fill(9); // a PDA picture
+    std::fill(renderer->display.frameBuffer.begin(), renderer->display.frameBuffer.end(), 9); // a PDA picture
     renderer->display.present(platform);
     renderer->display.flip(platform);
     for (std::int32_t level = 255; level >= 0; level -= 25) {
@@ -237,7 +237,7 @@ TEST_F(Effects, BrightnessScalesGreenAndBlueButNeverRed) {
 
 TEST_F(Effects, BrightnessChangesOnlyThePalette) {
     showImages(4, 5);
-    renderer->display.frameBuffer.fill(6);
+    std::fill(renderer->display.frameBuffer.begin(), renderer->display.frameBuffer.end(), 6);
     renderer->setBrightness(platform, 0.25f);
     EXPECT_EQ(platform.display().frontPixels()[100], 4);
     EXPECT_EQ(platform.display().backPixels()[100], 5);

@@ -1,5 +1,6 @@
 #include "pda/pda_fixture.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace failsafe::test {
@@ -80,14 +81,14 @@ TEST_F(Drawing, RectanglesAreCutToTheFrame) {
         {{-1000000, -1000000, 1000000, 1000000}, {{0, 0, 320, 240}}},
     };
     for (const Case& c : cases) {
-        renderer->display.frameBuffer.fill(kUntouched);
+        std::fill(renderer->display.frameBuffer.begin(), renderer->display.frameBuffer.end(), kUntouched);
         renderer->pda.fillRect(renderer->display.frameBuffer.data(), c.rect.x0, c.rect.y0, c.rect.x1,
                                c.rect.y1, 7);
         expectOnly(7, c.drawn, "fill " + std::to_string(c.rect.x0) + "," + std::to_string(c.rect.y0));
 
         // A copy with an offset that maps every backdrop index to 7 must cut the same way.
-        renderer->display.pdaBackdrop.fill(3);
-        renderer->display.frameBuffer.fill(kUntouched);
+        std::fill(renderer->display.pdaBackdrop.begin(), renderer->display.pdaBackdrop.end(), 3);
+        std::fill(renderer->display.frameBuffer.begin(), renderer->display.frameBuffer.end(), kUntouched);
         renderer->pda.copyRect(renderer->display.frameBuffer.data(), c.rect.x0, c.rect.y0, c.rect.x1,
                                c.rect.y1, renderer->display.pdaBackdrop.data(), 4);
         expectOnly(7, c.drawn, "copy " + std::to_string(c.rect.x0) + "," + std::to_string(c.rect.y0));
@@ -107,7 +108,7 @@ TEST_F(Drawing, PanelBordersAreTwoPixelsWhateverThePanelWidth) {
         {4, "..BBBB....", "..BBBB...."}, {5, "..BBdBB...", "..BBBBB..."},
     };
     for (const Case& c : cases) {
-        renderer->display.frameBuffer.fill(kUntouched);
+        std::fill(renderer->display.frameBuffer.begin(), renderer->display.frameBuffer.end(), kUntouched);
         renderer->pda.drawPanel(100, 10, 100 + c.width, 30);
         std::string row20;
         std::string row10;
@@ -175,7 +176,7 @@ TEST_F(Drawing, TextIsCutToTheFramePixelByPixel) {
         {312, 232, "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", {{312, 232, 320, 240}}},
     };
     for (const Case& c : cases) {
-        renderer->display.frameBuffer.fill(kUntouched);
+        std::fill(renderer->display.frameBuffer.begin(), renderer->display.frameBuffer.end(), kUntouched);
         renderer->pda.drawText(c.x, c.y, c.text, 9);
         expectOnly(9, c.drawn, "text at " + std::to_string(c.x) + "," + std::to_string(c.y));
     }

@@ -4,6 +4,7 @@
 #include "render/renderer.h"
 #include "world/world.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <memory>
@@ -39,13 +40,13 @@ inline void useCodedFont(Renderer& renderer) {
 class PdaFixture : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(platform.openDisplay());
+        ASSERT_TRUE(platform.openDisplay(PictureSize{}));
         renderer->view.world = world.get();
         renderer->pda.world = world.get();
         for (std::int32_t p = 0; p < kScreenPixels; ++p) {
             renderer->display.pdaBackdrop[p] = static_cast<std::uint8_t>(p % 97);
         }
-        renderer->display.frameBuffer.fill(kUntouched);
+        std::fill(renderer->display.frameBuffer.begin(), renderer->display.frameBuffer.end(), kUntouched);
     }
 
     std::uint8_t pixel(std::int32_t x, std::int32_t y) const {

@@ -1,5 +1,6 @@
 #include "pda/pda_fixture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -70,7 +71,7 @@ protected:
 TEST_F(PdaScreen, ClosedShowsOnlyTheBackdrop) {
     useSolidFont(*renderer, true);
     for (std::int32_t slide : {0, -7}) {
-        renderer->display.frameBuffer.fill(kUntouched);
+        std::fill(renderer->display.frameBuffer.begin(), renderer->display.frameBuffer.end(), kUntouched);
         draw(slide, 3);
         EXPECT_EQ(notUndimmed(0, 0, 320, 240), 0) << slide;
     }
@@ -110,7 +111,7 @@ TEST_F(PdaScreen, TabsSlidingInAreCutAndUnlabelled) {
 
 TEST_F(PdaScreen, FirstStepPastTheTabsOpensAOnePixelStripAndTheJoin) {
     for (std::int32_t tab : {0, 2}) {
-        renderer->display.frameBuffer.fill(kUntouched);
+        std::fill(renderer->display.frameBuffer.begin(), renderer->display.frameBuffer.end(), kUntouched);
         draw(297, tab);
         const std::int32_t top = 28 * tab + 10;
         EXPECT_EQ(notUndimmed(0, top, 210, top + 18), 0) << tab;
@@ -136,7 +137,7 @@ TEST_F(PdaScreen, StripGrowsLeftThenThePageGrowsBothWays) {
         {1000, 0, 10, 10, 230}, {1000, 4, 10, 50, 230}, {720, 4, 10, 50, 230},
     };
     for (const Case& c : cases) {
-        renderer->display.frameBuffer.fill(kUntouched);
+        std::fill(renderer->display.frameBuffer.begin(), renderer->display.frameBuffer.end(), kUntouched);
         draw(c.slide, c.tab);
         const std::string label = "slide " + std::to_string(c.slide) + " tab " + std::to_string(c.tab);
         EXPECT_EQ(notUndimmed(0, 0, c.left, 240), 0) << label;
@@ -219,7 +220,7 @@ TEST_F(PdaScreen, WallsAreOutlinedWhereTheyFaceSeenOpenGround) {
         world = std::make_unique<World>();
         renderer->view.world = world.get();
         renderer->pda.world = world.get();
-        renderer->display.frameBuffer.fill(kUntouched);
+        std::fill(renderer->display.frameBuffer.begin(), renderer->display.frameBuffer.end(), kUntouched);
         see(5, 5, CellKind::Wall);
         for (std::int32_t s = 0; s < 4; ++s) {
             Cell& cell = world->cells[cellIndex(5 + sides[s].dx, 5 + sides[s].dy)];
@@ -268,7 +269,7 @@ TEST_F(PdaScreen, PlayerDotOnlyStrictlyInsideTheMap) {
         {{20.0f, 56.0f}, false, 0, 0},  {{9.9f, 30.0f}, false, 0, 0},
     };
     for (const Case& c : cases) {
-        renderer->display.frameBuffer.fill(kUntouched);
+        std::fill(renderer->display.frameBuffer.begin(), renderer->display.frameBuffer.end(), kUntouched);
         player = c.position;
         draw(1000, 0);
         const std::int32_t dots = kScreenPixels - notColour(0, 0, 320, 240, Highlight); // no font: no labels
@@ -360,7 +361,7 @@ TEST_F(PdaScreen, PagesWithoutTextKeepTheTypingWhereItIs) {
     world->radioPending = 0;
     for (std::int32_t tab : {0, 2, 3, 4}) {
         view.typeProgress = 5.0f;
-        renderer->display.frameBuffer.fill(kUntouched);
+        std::fill(renderer->display.frameBuffer.begin(), renderer->display.frameBuffer.end(), kUntouched);
         draw(1000, tab, 3.0f);
         EXPECT_FLOAT_EQ(view.typeProgress, 5.0f) << tab;
         EXPECT_EQ(notColour(12, 12, 210, 228, Text), 198 * 216) << tab;

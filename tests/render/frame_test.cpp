@@ -58,8 +58,7 @@ protected:
         ASSERT_TRUE(renderer->init(platform, world.get(), dir.data("data")));
     }
 
-    std::array<std::uint8_t, kScreenPixels> renderOver(std::uint8_t seed, Vec2 eye, float angle,
-                                                       bool firing = false) {
+    std::vector<std::uint8_t> renderOver(std::uint8_t seed, Vec2 eye, float angle, bool firing = false) {
         for (std::size_t i = 0; i < renderer->display.frameBuffer.size(); ++i) {
             renderer->display.frameBuffer[i] = static_cast<std::uint8_t>(i * 31 + seed * (i / 320 + 1));
         }

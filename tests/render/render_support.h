@@ -2,6 +2,7 @@
 
 #include "render/renderer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -67,7 +68,7 @@ inline std::unique_ptr<Renderer> makeRenderer(World* world) {
     renderer->pda.world = world;
     renderer->view.buildProjectionTables();
     renderer->view.resetCoverage();
-    renderer->display.frameBuffer.fill(kUntouched);
+    std::fill(renderer->display.frameBuffer.begin(), renderer->display.frameBuffer.end(), kUntouched);
     return renderer;
 }
 
