@@ -40,15 +40,21 @@ bool PdaScreen::loadFont(const DataFolder& data, const char* name) {
     return true;
 }
 
+PdaScreen::Placement PdaScreen::placement() const {
+    const std::int32_t scale = picture.shape().scale;
+    return Placement{scale, (picture.width() - kScreenWidth * scale) / 2, picture.width()};
+}
+
 void PdaScreen::copyRect(std::uint8_t* dst, std::int32_t x0, std::int32_t y0, std::int32_t x1,
                          std::int32_t y1, const std::uint8_t* src, std::uint8_t offset) {
     const ClippedRect rect = clipToFrame(x0, y0, x1, y1);
     if (rect.isEmpty()) {
         return;
     }
-    for (std::int32_t y = rect.y0; y < rect.y1; ++y) {
-        const std::int32_t row = y * kScreenWidth;
-        for (std::int32_t x = rect.x0; x < rect.x1; ++x) {
+    const Placement at = placement();
+    for (std::int32_t y = rect.y0 * at.scale; y < rect.y1 * at.scale; ++y) {
+        const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(y) * at.stride + at.left;
+        for (std::int32_t x = rect.x0 * at.scale; x < rect.x1 * at.scale; ++x) {
             dst[row + x] = static_cast<std::uint8_t>(src[row + x] + offset);
         }
     }
@@ -60,8 +66,10 @@ void PdaScreen::fillRect(std::uint8_t* dst, std::int32_t x0, std::int32_t y0, st
     if (rect.isEmpty()) {
         return;
     }
-    for (std::int32_t y = rect.y0; y < rect.y1; ++y) {
-        std::fill(dst + y * kScreenWidth + rect.x0, dst + y * kScreenWidth + rect.x1, colour);
+    const Placement at = placement();
+    for (std::int32_t y = rect.y0 * at.scale; y < rect.y1 * at.scale; ++y) {
+        std::uint8_t* const row = dst + static_cast<std::ptrdiff_t>(y) * at.stride + at.left;
+        std::fill(row + rect.x0 * at.scale, row + rect.x1 * at.scale, colour);
     }
 }
 
@@ -94,7 +102,9 @@ void PdaScreen::drawText(std::int32_t x, std::int32_t y, const char* text, std::
             for (std::int32_t col = 0; col < kGlyphSize; ++col) {
                 const std::int64_t px = cellX + col;
                 if (glyphRows[r * kGlyphSize + col] == kFontInk && px >= 0 && px < kScreenWidth) {
-                    picture.frameBuffer[static_cast<std::size_t>(py * kScreenWidth + px)] = colour;
+                    const auto x0 = static_cast<std::int32_t>(px);
+                    const auto y0 = static_cast<std::int32_t>(py);
+                    fillRect(picture.frameBuffer.data(), x0, y0, x0 + 1, y0 + 1, colour);
                 }
             }
         }

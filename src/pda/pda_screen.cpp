@@ -182,48 +182,41 @@ private:
     std::array<std::uint8_t, kColumns * kRows> bars{};
 };
 
-// The map lies inside the page, so its boxes need no clipping.
-void paintBox(std::uint8_t* dst, std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
-              std::uint8_t colour) {
-    for (std::int32_t y = y0; y < y1; ++y) {
-        for (std::int32_t x = x0; x < x1; ++x) {
-            dst[y * kScreenWidth + x] = colour;
-        }
-    }
-}
-
-void drawMapSquare(std::uint8_t* dst, const MapWindow& map, std::int32_t i, std::int32_t j) {
+void drawMapSquare(PdaScreen& pda, const MapWindow& map, std::int32_t i, std::int32_t j) {
+    std::uint8_t* const dst = pda.picture.frameBuffer.data();
+    const auto paintBox = [&pda, dst](std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
+                                      std::uint8_t colour) { pda.fillRect(dst, x0, y0, x1, y1, colour); };
     const std::int32_t px = kMapOrigin + kMapSquare * i;
     const std::int32_t py = kMapOrigin + kMapSquare * j;
     const std::int32_t right = px + kMapSquare;
     const std::int32_t bottom = py + kMapSquare;
     const CellKind kind = map.kind(i, j);
     if (kind == CellKind::Wall) {
-        paintBox(dst, px, py, right, bottom, MapWall);
+        paintBox(px, py, right, bottom, MapWall);
         // Walls are outlined where they face explored open ground.
         if (map.isOpenGround(i - 1, j)) {
-            paintBox(dst, px, py, px + 1, bottom, Text);
+            paintBox(px, py, px + 1, bottom, Text);
         }
         if (map.isOpenGround(i + 1, j)) {
-            paintBox(dst, right - 1, py, right, bottom, Text);
+            paintBox(right - 1, py, right, bottom, Text);
         }
         if (map.isOpenGround(i, j - 1)) {
-            paintBox(dst, px, py, right, py + 1, Text);
+            paintBox(px, py, right, py + 1, Text);
         }
         if (map.isOpenGround(i, j + 1)) {
-            paintBox(dst, px, bottom - 1, right, bottom, Text);
+            paintBox(px, bottom - 1, right, bottom, Text);
         }
     } else if (kind == CellKind::Door) {
-        paintBox(dst, px, py, right, bottom, MapFloor);
+        paintBox(px, py, right, bottom, MapFloor);
         // The bar shows which way the door's slab runs.
         if ((map.doorBars(i, j) & MapWindow::kAcrossColumns) != 0) {
-            paintBox(dst, px + 2, py, px + 4, bottom, Text);
+            paintBox(px + 2, py, px + 4, bottom, Text);
         }
         if ((map.doorBars(i, j) & MapWindow::kAcrossRows) != 0) {
-            paintBox(dst, px, py + 2, right, py + 4, Text);
+            paintBox(px, py + 2, right, py + 4, Text);
         }
     } else if (kind == CellKind::Floor) {
-        paintBox(dst, px, py, right, bottom, MapFloor);
+        paintBox(px, py, right, bottom, MapFloor);
     }
 }
 
@@ -232,7 +225,7 @@ void drawMapPage(PdaScreen& pda, const Vec2& playerPosition, const PdaView& view
     std::uint8_t* const dst = pda.picture.frameBuffer.data();
     for (std::int32_t j = 0; j < kMapRows; ++j) {
         for (std::int32_t i = 0; i < kMapColumns; ++i) {
-            drawMapSquare(dst, map, i, j);
+            drawMapSquare(pda, map, i, j);
         }
     }
 

@@ -58,6 +58,15 @@ public:
     void drawPanel(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1);
     void drawText(std::int32_t x, std::int32_t y, const char* text, std::uint8_t colour);
 
+    // Every position above is on the PDA's own 320 x 240 screen, which lies in the
+    // middle of a wider picture, each of its pixels drawn as scale x scale.
+    struct Placement {
+        std::int32_t scale;
+        std::int32_t left;   // the picture's column of the PDA's column 0
+        std::int32_t stride; // the picture's width
+    };
+    Placement placement() const;
+
     // The PDA (pda/pda_screen.cpp): draws it over the backdrop and shows it.
     void drawPda(Platform& screen, const Vec2& playerPosition, const PdaView& view, std::int32_t slide);
 

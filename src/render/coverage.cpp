@@ -15,8 +15,8 @@ enum class SpanPhase { Before, Inside, After };
 // time. Ties go to the new span: an old depth equal to the new one counts as farther.
 class SpanMerge {
 public:
-    SpanMerge(std::uint8_t* spansOut, std::uint16_t* depthsOut, std::int32_t spanTop, std::int32_t spanBottom,
-              std::uint16_t spanDepth)
+    SpanMerge(std::uint16_t* spansOut, std::uint16_t* depthsOut, std::int32_t spanTop,
+              std::int32_t spanBottom, std::uint16_t spanDepth)
         : spans(spansOut), depths(depthsOut), top(spanTop), bottom(spanBottom), depth(spanDepth) {}
 
     // Old entry (boundary, old), whose rows start at previous.
@@ -38,7 +38,7 @@ public:
 
 private:
     void emit(std::int32_t boundary, std::uint16_t entryDepth) {
-        spans[count] = static_cast<std::uint8_t>(boundary);
+        spans[count] = static_cast<std::uint16_t>(boundary);
         depths[count] = entryDepth;
         ++count;
     }
@@ -95,7 +95,7 @@ private:
         emit(boundary, old);
     }
 
-    std::uint8_t* spans;
+    std::uint16_t* spans;
     std::uint16_t* depths;
     std::int32_t top;
     std::int32_t bottom;
@@ -107,21 +107,21 @@ private:
 } // namespace
 
 void SceneView::resetCoverage() {
-    for (std::int32_t column = 0; column < kScreenWidth; ++column) {
-        columnSpans[column * kScreenHeight] = kScreenHeight;
-        columnDepths[column * kScreenHeight] = kUnclaimedDepth;
+    for (std::int32_t column = 0; column < viewWidth; ++column) {
+        columnSpans[static_cast<std::size_t>(column) * viewHeight] = static_cast<std::uint16_t>(viewHeight);
+        columnDepths[static_cast<std::size_t>(column) * viewHeight] = kUnclaimedDepth;
     }
 }
 
 void SceneView::insertSpan(std::int32_t column, std::int32_t top, std::int32_t bottom, std::uint16_t depth) {
-    std::uint8_t* const spans = &columnSpans[column * kScreenHeight];
-    std::uint16_t* const depths = &columnDepths[column * kScreenHeight];
+    std::uint16_t* const spans = &columnSpans[static_cast<std::size_t>(column) * viewHeight];
+    std::uint16_t* const depths = &columnDepths[static_cast<std::size_t>(column) * viewHeight];
     SpanMerge merge(scratchSpans.data(), scratchDepths.data(), top, bottom, depth);
     std::int32_t previous = 0;
     for (std::int32_t k = 0; k < kMaxInsertEntries && merge.size() <= kMaxInsertEntries; ++k) {
         const std::int32_t boundary = spans[k];
         merge.take(previous, boundary, depths[k]);
-        if (boundary >= kScreenHeight) {
+        if (boundary >= viewHeight) {
             break;
         }
         previous = boundary;
@@ -133,7 +133,7 @@ void SceneView::insertSpan(std::int32_t column, std::int32_t top, std::int32_t b
         depths[k] = scratchDepths[k];
     }
     // A list cut short by the limits must still end at the bottom of the screen.
-    spans[count] = kScreenHeight;
+    spans[count] = static_cast<std::uint16_t>(viewHeight);
 }
 
 } // namespace failsafe

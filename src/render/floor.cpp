@@ -9,9 +9,11 @@ namespace {
 
 // Columns are swept left to right and the unclaimed rows of each are kept as bits,
 // one 64-bit word per 64 rows, so that a row's stretch of floor or ceiling can be
-// drawn in row order once the column that ends it is reached.
-constexpr std::int32_t kRowWords = (kScreenHeight + 63) / 64;
-using RowBits = std::array<std::uint64_t, kRowWords>;
+// drawn in row order once the column that ends it is reached. The sweep is built for
+// the 240 rows of scale 1 and for the rows of the tallest picture.
+constexpr std::int32_t kScaleOneRowWords = (kScreenHeight + 63) / 64;
+constexpr std::int32_t kMaxRowWords = (kMaxRows + 63) / 64;
+template <std::int32_t kWords> using RowBits = std::array<std::uint64_t, kWords>;
 
 // The fraction of a column (columnFractions) is i * 4096 / 320, the integer part of
 // i * 12.8: it grows by 12, 13, 13, 13, 13 and then by 64 every five columns.
@@ -33,7 +35,7 @@ FixVec farPlanePoint(const FixVec& position, const FixVec& dir, const FixVec& si
     return FixVec{along(position.x, dir.x, side.x), along(position.y, dir.y, side.y)};
 }
 
-void setRows(RowBits& bits, std::int32_t from, std::int32_t end) {
+template <std::int32_t kWords> void setRows(RowBits<kWords>& bits, std::int32_t from, std::int32_t end) {
     for (std::int32_t word = from / 64; word * 64 < end; ++word) {
         const std::int32_t low = std::max(from - word * 64, 0);
         const std::int32_t high = std::min(end - word * 64, 64);
@@ -79,6 +81,23 @@ struct Texels64 {
     std::uint8_t at(std::uint32_t x, std::uint32_t y) const { return pixels[((y >> 26) << 6) | (x >> 26)]; }
 };
 
+// One row of floor or ceiling at any width, where the column fractions follow no
+// short period: each pixel's texel comes from its column's own fraction.
+template <typename Texels>
+void drawAnySurfaceRun(const SceneView& view, const Texels texels, std::uint8_t* const out,
+                       const std::uint8_t* const shades, const RowEnds& ends, std::uint32_t dx,
+                       std::uint32_t dy, std::int32_t from, std::int32_t end) {
+    const std::uint32_t leftX = static_cast<std::uint32_t>(ends.left.x) << 12;
+    const std::uint32_t leftY = static_cast<std::uint32_t>(ends.left.y) << 12;
+    const std::int32_t* const fractions = view.columnFractions.data();
+    for (std::int32_t i = from; i < end; ++i) {
+        const auto c = static_cast<std::uint32_t>(fractions[i]);
+        const std::uint32_t x = texels.scaled(leftX + c * dx);
+        const std::uint32_t y = texels.scaled(leftY + c * dy);
+        out[i] = shades[texels.at(x, y) * kShadeLevels];
+    }
+}
+
 // One row of floor or ceiling, columns from to end - 1.
 // The texels come by value: a byte store could alias a referenced pointer, which the
 // loop would then reload for every pixel.
@@ -87,14 +106,19 @@ void drawSurfaceRun(SceneView& view, const Texels texels, std::int32_t r, std::i
                     std::int32_t end) {
     // The shade uses the distance from the horizon, which stays in range even on a
     // column whose horizon nothing claimed.
+    const std::int32_t horizon = view.horizonRow;
     const std::uint8_t* const shades =
-        &view.picture.shadeTable[rowShadeLevel(r > kHorizonRow ? r - kHorizonRow : kHorizonRow - r)];
-    std::uint8_t* const out = &view.picture.frameBuffer[r * kScreenWidth];
+        &view.picture.shadeTable[rowShadeLevel(r > horizon ? r - horizon : horizon - r, view.scale)];
+    std::uint8_t* const out = &view.picture.frameBuffer[static_cast<std::size_t>(r) * view.viewWidth];
     const RowEnds& ends = view.rowEnds[r];
     const std::uint32_t dx =
         static_cast<std::uint32_t>(ends.right.x) - static_cast<std::uint32_t>(ends.left.x);
     const std::uint32_t dy =
         static_cast<std::uint32_t>(ends.right.y) - static_cast<std::uint32_t>(ends.left.y);
+    if (view.viewWidth != kScreenWidth) {
+        drawAnySurfaceRun(view, texels, out, shades, ends, dx, dy, from, end);
+        return;
+    }
     const auto c = static_cast<std::uint32_t>(view.columnFractions[from]);
     std::uint32_t x = texels.scaled((static_cast<std::uint32_t>(ends.left.x) << 12) + c * dx);
     std::uint32_t y = texels.scaled((static_cast<std::uint32_t>(ends.left.y) << 12) + c * dy);
@@ -134,34 +158,39 @@ void drawSurfaceRun(SceneView& view, const Texels texels, std::int32_t r, std::i
 // row is always claimed, so a stretch lies wholly on one side and each row shows the
 // surface of its own side; keeping the surfaces apart keeps that choice per stretch
 // even on a column whose horizon nothing claimed.
-void openRowsOf(const SceneView& view, std::int32_t column, RowBits& ceilingRows, RowBits& floorRows) {
-    const std::uint8_t* const spans = &view.columnSpans[column * kScreenHeight];
-    const std::uint16_t* const depths = &view.columnDepths[column * kScreenHeight];
+template <std::int32_t kWords>
+void openRowsOf(const SceneView& view, std::int32_t column, RowBits<kWords>& ceilingRows,
+                RowBits<kWords>& floorRows) {
+    const std::int32_t rows = view.viewHeight;
+    const std::int32_t horizon = view.horizonRow;
+    const std::uint16_t* const spans = &view.columnSpans[static_cast<std::size_t>(column) * rows];
+    const std::uint16_t* const depths = &view.columnDepths[static_cast<std::size_t>(column) * rows];
     std::int32_t from = 0;
-    for (std::int32_t k = 0; k < kScreenHeight; ++k) {
+    for (std::int32_t k = 0; k < rows; ++k) {
         const std::int32_t boundary = spans[k];
         if (depths[k] == kUnclaimedDepth && from < boundary) {
-            setRows(from > kHorizonRow ? floorRows : ceilingRows, from, std::min(boundary, kScreenHeight));
+            setRows<kWords>(from > horizon ? floorRows : ceilingRows, from, std::min(boundary, rows));
         }
         from = boundary;
-        if (boundary >= kScreenHeight) {
+        if (boundary >= rows) {
             break;
         }
     }
 }
 
-template <typename Texels>
+template <std::int32_t kWords, typename Texels>
 void sweepOpenRows(SceneView& view, const Texels& floorTexels, const Texels& ceilingTexels) {
-    std::array<std::int16_t, kScreenHeight> runStart{};
-    RowBits shownCeiling{};
-    RowBits shownFloor{};
-    for (std::int32_t i = 0; i <= kScreenWidth; ++i) {
-        RowBits ceiling{};
-        RowBits floor{};
-        if (i < kScreenWidth) {
-            openRowsOf(view, i, ceiling, floor);
+    std::array<std::int16_t, kMaxRows> runStart{};
+    RowBits<kWords> shownCeiling{};
+    RowBits<kWords> shownFloor{};
+    const std::int32_t columns = view.viewWidth;
+    for (std::int32_t i = 0; i <= columns; ++i) {
+        RowBits<kWords> ceiling{};
+        RowBits<kWords> floor{};
+        if (i < columns) {
+            openRowsOf<kWords>(view, i, ceiling, floor);
         }
-        for (std::int32_t word = 0; word < kRowWords; ++word) {
+        for (std::int32_t word = 0; word < kWords; ++word) {
             // Runs end before they begin, so that a row changing surface between two
             // columns closes one run and opens the next at the same column.
             const std::uint64_t endedCeiling = shownCeiling[word] & ~ceiling[word];
@@ -195,18 +224,25 @@ void SceneView::drawFloorAndCeiling(const Vec2& position, const Vec2& dir, const
     toFixed(dir, dirFix);
     toFixed(side, sideFix);
     const FixVec leftFar = farPlanePoint(posFix, dirFix, sideFix, columnOffsets[0]);
-    const FixVec rightFar = farPlanePoint(posFix, dirFix, sideFix, columnOffsets[kScreenWidth - 1]);
-    for (std::int32_t r = 0; r < kScreenHeight; ++r) {
+    const FixVec rightFar = farPlanePoint(posFix, dirFix, sideFix, columnOffsets[viewWidth - 1]);
+    for (std::int32_t r = 0; r < viewHeight; ++r) {
         lerpFix(leftFar, posFix, rowFractions[r], rowEnds[r].left);
         lerpFix(rightFar, posFix, rowFractions[r], rowEnds[r].right);
     }
 
     const Texture& floor = *textures[Floor2];
     const Texture& ceiling = *textures[Floor1];
+    const bool small = viewHeight <= kScaleOneRowWords * 64;
     if (Texels64::fits(floor) && Texels64::fits(ceiling)) {
-        sweepOpenRows(*this, Texels64(floor), Texels64(ceiling));
+        if (small) {
+            sweepOpenRows<kScaleOneRowWords>(*this, Texels64(floor), Texels64(ceiling));
+        } else {
+            sweepOpenRows<kMaxRowWords>(*this, Texels64(floor), Texels64(ceiling));
+        }
+    } else if (small) {
+        sweepOpenRows<kScaleOneRowWords>(*this, AnyTexels(floor), AnyTexels(ceiling));
     } else {
-        sweepOpenRows(*this, AnyTexels(floor), AnyTexels(ceiling));
+        sweepOpenRows<kMaxRowWords>(*this, AnyTexels(floor), AnyTexels(ceiling));
     }
 }
 

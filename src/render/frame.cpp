@@ -4,7 +4,7 @@ namespace failsafe {
 
 namespace {
 
-constexpr std::int32_t kWeaponColumn = 160;
+// At scale 1; the weapon is held in the middle of the picture, whatever its width.
 constexpr std::int32_t kWeaponRow = 192;
 constexpr std::int32_t kWeaponRecoil = 5; // rows the firing picture drops
 constexpr float kWeaponSize = 96.0f;
@@ -24,11 +24,12 @@ void SceneView::drawView(const Vec2& position, float angle, bool firing) {
     const Vec2 side = viewDirection(angle - kHalfPi);
 
     castColumns(position, dir, side);
+    const float weaponSize = kWeaponSize * static_cast<float>(scale);
     if (firing) {
-        drawSprite(picture.frameBuffer.data(), kWeaponColumn, kWeaponRow + kWeaponRecoil, kWeaponSize,
-                   kWeaponSize, kWeaponDepth, *textures[Gun2]);
+        drawSprite(picture.frameBuffer.data(), centreColumn, (kWeaponRow + kWeaponRecoil) * scale, weaponSize,
+                   weaponSize, kWeaponDepth, *textures[Gun2]);
     } else {
-        drawSprite(picture.frameBuffer.data(), kWeaponColumn, kWeaponRow, kWeaponSize, kWeaponSize,
+        drawSprite(picture.frameBuffer.data(), centreColumn, kWeaponRow * scale, weaponSize, weaponSize,
                    kWeaponDepth, *textures[Gun1]);
     }
     drawActors(position, angle, dir);

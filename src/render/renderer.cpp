@@ -8,7 +8,8 @@ constexpr std::uint8_t kNoticeColour = 224;
 
 } // namespace
 
-bool Renderer::init(Platform& screen, World* levelWorld, const DataFolder& data) {
+bool Renderer::init(Platform& screen, World* levelWorld, const DataFolder& data, const RenderShape& shape) {
+    display.setShape(shape);
     if (!display.initDisplay(screen, data)) {
         return false;
     }

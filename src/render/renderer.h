@@ -27,7 +27,7 @@ public:
     // Display, palette, shade table, textures, font and projection tables. False,
     // with one line on stderr naming the cause and the display closed again, on the
     // first step that fails.
-    bool init(Platform& screen, World* levelWorld, const DataFolder& data);
+    bool init(Platform& screen, World* levelWorld, const DataFolder& data, const RenderShape& shape = {});
     void release(Platform& screen) { display.releaseDisplay(screen); }
 
     // Draws the 3-D view with the radio notice into the picture.

@@ -31,14 +31,25 @@ bool SceneView::loadTextures(const DataFolder& data) {
 }
 
 void SceneView::buildProjectionTables() {
-    for (std::int32_t i = 0; i < kScreenWidth; ++i) {
-        columnOffsets[i] = (i - kCentreColumn) * 256;
-        columnFractions[i] = i * 4096 / kScreenWidth; // the integer part of i * 12.8
+    viewWidth = picture.width();
+    viewHeight = picture.height();
+    scale = picture.shape().scale;
+    horizonRow = viewHeight / 2;
+    centreColumn = viewWidth / 2;
+    projectionScale = kProjectionScale * static_cast<float>(scale);
+    columnSpans.assign(static_cast<std::size_t>(viewWidth) * viewHeight, 0);
+    columnDepths.assign(static_cast<std::size_t>(viewWidth) * viewHeight, 0);
+    for (std::int32_t i = 0; i < viewWidth; ++i) {
+        // A column's 20.12 offset across the far plane: 1/16 of a unit per column
+        // at scale 1.
+        columnOffsets[i] = (i - centreColumn) * 256 / scale;
+        columnFractions[i] = i * 4096 / viewWidth; // at 320 columns the integer part of i * 12.8
     }
-    for (std::int32_t r = 0; r < kScreenHeight; ++r) {
-        const std::int32_t k = r < kHorizonRow ? kHorizonRow - r : r - kHorizonRow;
-        // 4096 * (x - 0.5) / x with x = k / 16, which integer division gives exactly.
-        rowFractions[r] = k == 0 ? 0 : 4096 * (k - 8) / k;
+    for (std::int32_t r = 0; r < viewHeight; ++r) {
+        const std::int32_t k = r < horizonRow ? horizonRow - r : r - horizonRow;
+        // 4096 * (x - 0.5) / x with x = k / (16 * scale), which integer division
+        // gives exactly.
+        rowFractions[r] = k == 0 ? 0 : 4096 * (k - 8 * scale) / k;
     }
 }
 

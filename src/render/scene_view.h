@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace failsafe {
 
@@ -32,17 +33,23 @@ inline constexpr std::uint16_t kFarthestDepth = 0xFFFE;
 inline constexpr std::int32_t kMaxColumnHits = kMaxRayHits;
 
 // The light falls off toward the horizon: a face whose top row, or a row of floor or
-// ceiling, lies `rows` from the horizon row is drawn at shade level rows / 2.
-inline std::int32_t rowShadeLevel(std::int64_t rows) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(rows / 2, 0, kMaxShadeLevel));
+// ceiling, lies `rows` from the horizon row is drawn at shade level rows / 2, in
+// rows of the picture at scale 1.
+inline std::int32_t rowShadeLevel(std::int64_t rows, std::int32_t scale) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(rows / (2 * scale), 0, kMaxShadeLevel));
 }
 
 // A sprite of the given height centred on row y: a quarter of its height, raised by
 // how far it sits below the horizon (the weapon, low on the screen, is at full light).
-inline std::int32_t spriteShadeLevel(float height, std::int32_t y) {
-    return std::clamp(truncToInt(height * 0.25f + static_cast<float>(y) - static_cast<float>(kHorizonRow)), 0,
-                      kMaxShadeLevel);
+inline std::int32_t spriteShadeLevel(float height, std::int32_t y, std::int32_t horizonRow,
+                                     std::int32_t scale) {
+    const float level = height * 0.25f + static_cast<float>(y) - static_cast<float>(horizonRow);
+    return std::clamp(truncToInt(level / static_cast<float>(scale)), 0, kMaxShadeLevel);
 }
+
+// The columns of the widest picture and the rows of the tallest.
+inline constexpr std::int32_t kMaxColumns = kMaxPictureWidth;
+inline constexpr std::int32_t kMaxRows = kMaxPictureHeight;
 
 // A distance along the view direction as a depth value: times 1024, truncated,
 // saturated below 0xFFFF.
@@ -80,29 +87,42 @@ public:
 
     // Loading (render/scene_view.cpp).
     bool loadTextures(const DataFolder& data);
+    // The tables of the picture's present shape; called again after it changes.
     void buildProjectionTables();
 
     Display& picture;
     // The level the view shows; its rays mark the squares they pass as seen.
     World* world = nullptr;
-    std::array<std::uint8_t, kScreenPixels> columnSpans{};
-    std::array<std::uint16_t, kScreenPixels> columnDepths{};
-    std::array<std::uint8_t, kScreenHeight> scratchSpans{};
-    std::array<std::uint16_t, kScreenHeight> scratchDepths{};
-    std::array<std::uint8_t, kScreenHeight> spriteSpans{};
-    std::array<std::uint16_t, kScreenHeight> spriteDepths{};
+
+    // The picture's shape as the tables were built for it: at render scale N every
+    // length on the screen is N times that of scale 1, and a wider aspect adds
+    // columns on both sides of the same centre.
+    std::int32_t viewWidth = kScreenWidth;
+    std::int32_t viewHeight = kScreenHeight;
+    std::int32_t scale = 1;
+    std::int32_t horizonRow = kHorizonRow;
+    std::int32_t centreColumn = kCentreColumn;
+    float projectionScale = kProjectionScale;
+
+    // Column c's coverage list starts at c * viewHeight.
+    std::vector<std::uint16_t> columnSpans = std::vector<std::uint16_t>(kScreenPixels, 0);
+    std::vector<std::uint16_t> columnDepths = std::vector<std::uint16_t>(kScreenPixels, 0);
+    std::array<std::uint16_t, kMaxRows> scratchSpans{};
+    std::array<std::uint16_t, kMaxRows> scratchDepths{};
+    std::array<std::uint16_t, kMaxRows> spriteSpans{};
+    std::array<std::uint16_t, kMaxRows> spriteDepths{};
     std::array<RayHit, kMaxColumnHits> columnHits{};
     std::array<std::unique_ptr<Texture>, kTextureCount> textures{};
-    std::array<std::int32_t, kScreenWidth> columnFractions{};
-    std::array<std::int32_t, kScreenWidth> columnOffsets{};
-    std::array<std::int32_t, kScreenHeight> rowFractions{};
-    std::array<RowEnds, kScreenHeight> rowEnds{};
-    std::array<std::uint8_t, kScreenWidth> hitCounts{};
-    std::array<std::array<std::uint16_t, kMaxColumnHits>, kScreenWidth> hitCovers{};
-    std::array<std::array<std::int32_t, kMaxColumnHits>, kScreenWidth> hitHeights{};
-    std::array<std::array<std::uint16_t, kMaxColumnHits>, kScreenWidth> hitDepths{};
-    std::array<std::array<std::uint8_t, kMaxColumnHits>, kScreenWidth> hitTextures{};
-    std::array<std::array<std::uint8_t, kMaxColumnHits>, kScreenWidth> hitColumns{};
+    std::array<std::int32_t, kMaxColumns> columnFractions{};
+    std::array<std::int32_t, kMaxColumns> columnOffsets{};
+    std::array<std::int32_t, kMaxRows> rowFractions{};
+    std::array<RowEnds, kMaxRows> rowEnds{};
+    std::array<std::uint8_t, kMaxColumns> hitCounts{};
+    std::array<std::array<std::uint16_t, kMaxColumnHits>, kMaxColumns> hitCovers{};
+    std::array<std::array<std::int32_t, kMaxColumnHits>, kMaxColumns> hitHeights{};
+    std::array<std::array<std::uint16_t, kMaxColumnHits>, kMaxColumns> hitDepths{};
+    std::array<std::array<std::uint8_t, kMaxColumnHits>, kMaxColumns> hitTextures{};
+    std::array<std::array<std::uint8_t, kMaxColumnHits>, kMaxColumns> hitColumns{};
 };
 
 } // namespace failsafe

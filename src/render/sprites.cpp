@@ -8,7 +8,6 @@ namespace failsafe {
 
 namespace {
 
-constexpr std::int32_t kMonsterRow = kHorizonRow;
 constexpr std::int32_t kFraction = 9; // bits of fraction in the texture and row steps
 
 struct SortEntry {
@@ -25,21 +24,28 @@ struct SpriteProjection {
     float size = 0.0f;
 };
 
-SpriteProjection projectActor(float dx, float dy, float ca, float sa) {
+// The screen's projection: its scale and centre column, and its width.
+struct Projection {
+    float scale;
+    std::int32_t centreColumn;
+    std::int32_t width;
+};
+
+SpriteProjection projectActor(float dx, float dy, float ca, float sa, const Projection& screen) {
     SpriteProjection p;
     p.forward = dx * ca - dy * sa;
     p.lateral = dy * ca + dx * sa;
-    p.centreColumn = p.lateral / p.forward * kProjectionScale + static_cast<float>(kCentreColumn);
-    p.size = (1.0f / p.forward) * kProjectionScale;
+    p.centreColumn = p.lateral / p.forward * screen.scale + static_cast<float>(screen.centreColumn);
+    p.size = (1.0f / p.forward) * screen.scale;
     return p;
 }
 
-bool isOnScreen(const SpriteProjection& p) {
+bool isOnScreen(const SpriteProjection& p, const Projection& screen) {
     if (p.forward <= 0.0f) {
         return false;
     }
     return -p.size / 2.0f <= p.centreColumn &&
-           p.centreColumn < static_cast<float>(kScreenWidth) + p.size / 2.0f;
+           p.centreColumn < static_cast<float>(screen.width) + p.size / 2.0f;
 }
 
 TextureId textureForActor(const Actor& actor) {
@@ -69,6 +75,7 @@ void SceneView::drawActors(const Vec2& position, float angle, const Vec2& dir) {
     if (count <= 1) {
         return;
     }
+    const Projection screen{projectionScale, centreColumn, viewWidth};
     const float theta = -(angle - kHalfPi);
     const float ca = std::sin(theta);
     const float sa = std::cos(theta);
@@ -82,7 +89,7 @@ void SceneView::drawActors(const Vec2& position, float angle, const Vec2& dir) {
         }
         const float dx = actor->position.x - position.x;
         const float dy = actor->position.y - position.y;
-        if (isOnScreen(projectActor(dx, dy, ca, sa))) {
+        if (isOnScreen(projectActor(dx, dy, ca, sa, screen), screen)) {
             order[k].depth = std::fabs(dx * dir.x + dy * dir.y);
         }
     }
@@ -94,8 +101,9 @@ void SceneView::drawActors(const Vec2& position, float angle, const Vec2& dir) {
         }
         const Actor& actor = *world->actors[order[k].slot];
         const SpriteProjection p =
-            projectActor(actor.position.x - position.x, actor.position.y - position.y, ca, sa);
-        drawSprite(picture.frameBuffer.data(), truncToInt(p.centreColumn), kMonsterRow, p.size, p.size,
+            projectActor(actor.position.x - position.x, actor.position.y - position.y, ca, sa, screen);
+        // Monsters stand on the floor with their middle on the horizon.
+        drawSprite(picture.frameBuffer.data(), truncToInt(p.centreColumn), horizonRow, p.size, p.size,
                    toDepthValue(order[k].depth), *textures[textureForActor(actor)]);
     }
 }
@@ -126,7 +134,7 @@ public:
           runs(source.runs.get() + static_cast<std::ptrdiff_t>(texelColumn) * source.height),
           opaqueStart(sprite.startRow) {}
 
-    void draw(const std::uint8_t* spans, const std::uint16_t* depths, std::int32_t entries) {
+    void draw(const std::uint16_t* spans, const std::uint16_t* depths, std::int32_t entries) {
         std::int32_t row = 0;
         for (std::int32_t k = 0; k < entries && !textureEnded; ++k) {
             const std::int32_t boundary = spans[k];
@@ -135,7 +143,7 @@ public:
             } else {
                 row = drawStretch(std::max(row, setup.startRow), boundary);
             }
-            if (row >= setup.endRow || boundary >= kScreenHeight) {
+            if (row >= setup.endRow || boundary >= view.viewHeight) {
                 break;
             }
         }
@@ -200,11 +208,12 @@ private:
         const std::uint8_t* const shades = &view.picture.shadeTable[setup.shade];
         const std::int64_t step = setup.texelStep;
         const std::int64_t runEnd = runs[runIndex];
-        std::uint8_t* out = picture + row * kScreenWidth + screenColumn;
+        const std::ptrdiff_t stride = view.viewWidth;
+        std::uint8_t* out = picture + row * stride + screenColumn;
         std::int64_t v = position;
         for (; row < spanEnd && (v >> kFraction) < runEnd; ++row) {
             *out = shades[texels[(v >> kFraction) * pitch] * kShadeLevels];
-            out += kScreenWidth;
+            out += stride;
             v += step;
         }
         position = v;
@@ -284,32 +293,32 @@ void SceneView::drawSprite(std::uint8_t* dst, std::int32_t x, std::int32_t y, fl
     const std::int64_t right = truncToInt(static_cast<float>(left) + width);
     const std::int64_t bottom = truncToInt(static_cast<float>(top) + height);
     const auto firstColumn = static_cast<std::int32_t>(std::max<std::int64_t>(left, 0));
-    const auto endColumn = static_cast<std::int32_t>(std::min<std::int64_t>(right, kScreenWidth));
+    const auto endColumn = static_cast<std::int32_t>(std::min<std::int64_t>(right, viewWidth));
 
     SpriteSetup setup;
     setup.top = top;
     setup.startRow = static_cast<std::int32_t>(std::max<std::int64_t>(top, 0));
-    setup.endRow = static_cast<std::int32_t>(std::min<std::int64_t>(bottom, kScreenHeight));
+    setup.endRow = static_cast<std::int32_t>(std::min<std::int64_t>(bottom, viewHeight));
     if (firstColumn >= endColumn || setup.startRow >= setup.endRow) {
         return;
     }
     setup.height = height;
     setup.depth = static_cast<std::uint16_t>(std::clamp<std::int32_t>(depth, 0, kUnclaimedDepth));
-    setup.shade = static_cast<std::uint8_t>(spriteShadeLevel(height, y));
+    setup.shade = static_cast<std::uint8_t>(spriteShadeLevel(height, y, horizonRow, scale));
     const auto textureWidth = static_cast<float>(texture.width);
     const auto textureHeight = static_cast<float>(texture.height);
     setup.rowsPerTexel = truncToInt(height / textureHeight * 512.0f);
     setup.texelStep = truncToInt(textureHeight / height * 512.0f);
 
     for (std::int32_t col = firstColumn; col < endColumn; ++col) {
-        const std::uint8_t* const spans = &columnSpans[col * kScreenHeight];
-        const std::uint16_t* const depths = &columnDepths[col * kScreenHeight];
+        const std::uint16_t* const spans = &columnSpans[static_cast<std::size_t>(col) * viewHeight];
+        const std::uint16_t* const depths = &columnDepths[static_cast<std::size_t>(col) * viewHeight];
         std::int32_t entries = 0;
-        while (entries < kScreenHeight) {
+        while (entries < viewHeight) {
             spriteSpans[entries] = spans[entries];
             spriteDepths[entries] = depths[entries];
             ++entries;
-            if (spans[entries - 1] >= kScreenHeight) {
+            if (spans[entries - 1] >= viewHeight) {
                 break;
             }
         }

@@ -20,12 +20,12 @@ struct FaceRows {
 
 // The rows of a face, unclamped. A door's lower edge is its cover times its height;
 // the product needs more than 32 bits for a face right in front of the eye.
-FaceRows faceRows(std::int32_t height, std::int32_t cover, bool fullFace) {
+FaceRows faceRows(std::int32_t height, std::int32_t cover, bool fullFace, std::int32_t horizonRow) {
     const std::int32_t halfHeight = height >> 1;
     FaceRows rows;
-    rows.top = kHorizonRow - halfHeight;
+    rows.top = horizonRow - halfHeight;
     if (fullFace) {
-        rows.bottom = halfHeight + kHorizonRow + 1;
+        rows.bottom = halfHeight + horizonRow + 1;
     } else {
         rows.bottom = rows.top + 1 + static_cast<std::int32_t>((std::int64_t{cover} * height) >> 16);
     }
@@ -38,6 +38,7 @@ struct WallTexels {
     const std::uint8_t* column;
     std::int32_t pitch; // the texture's width
     const std::uint8_t* shades;
+    std::int32_t rowStride; // the picture's width
 };
 
 // Rows of one stretch of a slice, top to bottom from out; t is the texture position
@@ -46,7 +47,7 @@ void drawWallRun(std::uint8_t* out, std::int32_t rows, std::uint32_t t, std::uin
                  const WallTexels texels) {
     for (std::int32_t y = 0; y < rows; ++y) {
         *out = texels.shades[texels.column[static_cast<std::int32_t>(t >> 15) * texels.pitch] * kShadeLevels];
-        out += kScreenWidth;
+        out += texels.rowStride;
         t += step;
     }
 }
@@ -61,7 +62,7 @@ void drawNearWallRun(std::uint8_t* out, std::int32_t rows, std::uint32_t t, std:
             texels.shades[texels.column[static_cast<std::int32_t>(textureRow) * texels.pitch] * kShadeLevels];
         do {
             *out = shaded;
-            out += kScreenWidth;
+            out += texels.rowStride;
             t += step;
             --rows;
         } while (rows > 0 && t >> 15 == textureRow);
@@ -75,7 +76,7 @@ void drawTallWallRun(std::uint8_t* out, std::int32_t rows, std::int64_t t, std::
     for (std::int32_t y = 0; y < rows; ++y) {
         const std::int64_t row = std::min(t >> 15, lastTextureRow);
         *out = texels.shades[texels.column[row * texels.pitch] * kShadeLevels];
-        out += kScreenWidth;
+        out += texels.rowStride;
         t += step;
     }
 }
@@ -84,21 +85,29 @@ void drawTallWallRun(std::uint8_t* out, std::int32_t rows, std::int64_t t, std::
 
 void SceneView::castColumns(const Vec2& position, const Vec2& dir, const Vec2& side) {
     const Vec2 farCentre{position.x + kFarPlaneDistance * dir.x, position.y + kFarPlaneDistance * dir.y};
-    for (std::int32_t i = 0; i < kScreenWidth; ++i) {
-        const float sideReach = kFarPlaneDistance * (static_cast<float>(i - kCentreColumn) * kColumnSpread);
+    for (std::int32_t i = 0; i < viewWidth; ++i) {
+        // In columns of scale 1 from the centre: the 320 whole ones from -160 to 159
+        // are the rays that mark what is seen, the same rays at every scale and
+        // aspect; the columns between and beyond them only draw.
+        const std::int32_t fromCentre = i - centreColumn;
+        const float across = static_cast<float>(fromCentre) / static_cast<float>(scale);
+        const float sideReach = kFarPlaneDistance * (across * kColumnSpread);
         const Vec2 end{farCentre.x + sideReach * side.x, farCentre.y + sideReach * side.y};
-        const std::int32_t count =
-            std::clamp(world->castViewRay(position, end, dir, columnHits.data()), 0, kMaxColumnHits);
+        const bool seenRay = fromCentre % scale == 0 && fromCentre >= -kCentreColumn * scale &&
+                             fromCentre < kCentreColumn * scale;
+        const std::int32_t cast = seenRay ? world->castViewRay(position, end, dir, columnHits.data())
+                                          : world->castPictureRay(position, end, dir, columnHits.data());
+        const std::int32_t count = std::clamp(cast, 0, kMaxColumnHits);
         hitCounts[i] = static_cast<std::uint8_t>(count);
 
         for (std::int32_t j = 0; j < count; ++j) {
             const RayHit& hit = columnHits[j];
             const Cell& cell = world->cellByIndex(hit.cellIndex);
             const Texture& texture = *textures[cell.textureId];
-            const std::int32_t height = truncToInt(kProjectionScale / hit.depth);
+            const std::int32_t faceHeight = truncToInt(projectionScale / hit.depth);
             const std::uint16_t depthValue = toDepthValue(hit.depth);
             hitTextures[i][j] = cell.textureId;
-            hitHeights[i][j] = height;
+            hitHeights[i][j] = faceHeight;
             hitDepths[i][j] = depthValue;
             hitColumns[i][j] =
                 static_cast<std::uint8_t>(truncToInt(static_cast<float>(texture.width) * hit.texU));
@@ -106,9 +115,9 @@ void SceneView::castColumns(const Vec2& position, const Vec2& dir, const Vec2& s
             const bool lastHit = j == count - 1;
             hitCovers[i][j] =
                 lastHit ? kFullFace : static_cast<std::uint16_t>(truncToInt(cell.doorClosure * 256.0f));
-            const FaceRows rows = faceRows(height, hitCovers[i][j], lastHit);
+            const FaceRows rows = faceRows(faceHeight, hitCovers[i][j], lastHit, horizonRow);
             const std::int32_t top = std::max(rows.top, 0);
-            const std::int32_t bottom = std::min(rows.bottom, kScreenHeight);
+            const std::int32_t bottom = std::min(rows.bottom, viewHeight);
             if (bottom > top && bottom > 0) {
                 insertSpan(i, top, bottom, depthValue);
             }
@@ -117,11 +126,11 @@ void SceneView::castColumns(const Vec2& position, const Vec2& dir, const Vec2& s
 }
 
 void SceneView::drawWalls() {
-    for (std::int32_t i = 0; i < kScreenWidth; ++i) {
+    for (std::int32_t i = 0; i < viewWidth; ++i) {
         for (std::int32_t j = 0; j < hitCounts[i]; ++j) {
             const std::int32_t cover = hitCovers[i][j];
             const bool fullFace = cover >= kFullFaceCover;
-            const FaceRows rows = faceRows(hitHeights[i][j], cover, fullFace);
+            const FaceRows rows = faceRows(hitHeights[i][j], cover, fullFace, horizonRow);
             if (rows.bottom <= rows.top || rows.bottom <= 0) {
                 continue;
             }
@@ -137,13 +146,13 @@ void SceneView::drawWalls() {
 void SceneView::drawWallColumn(std::uint8_t* dst, std::int32_t column, std::int32_t top, std::int32_t bottom,
                                std::uint16_t hideDepth, const Texture& texture, std::int32_t textureColumn,
                                std::int32_t closure) {
-    if (column < 0 || column >= kScreenWidth || bottom <= top) {
+    if (column < 0 || column >= viewWidth || bottom <= top) {
         return;
     }
     // A closure outside 0..255 would start the texture walk above its first row or
     // run it past its last; every caller passes 255 or a door's 0..254.
     closure = std::clamp(closure, 0, kClosedDoor);
-    const std::int32_t shade = rowShadeLevel(kHorizonRow - std::int64_t{top});
+    const std::int32_t shade = rowShadeLevel(horizonRow - std::int64_t{top}, scale);
     const std::int32_t u = ((textureColumn % texture.width) + texture.width) % texture.width;
 
     // Texture rows per screen row in 15-bit fixed point. With the closure in range,
@@ -155,7 +164,7 @@ void SceneView::drawWallColumn(std::uint8_t* dst, std::int32_t column, std::int3
         truncToInt((1.0f / span) * static_cast<float>(texture.height) * static_cast<float>(closure) * 128.0f);
     const std::int64_t offset = std::int64_t{kClosedDoor - closure} * 8192;
     const std::int32_t first = std::max(top, 0);
-    const std::int32_t last = std::min(bottom, kScreenHeight);
+    const std::int32_t last = std::min(bottom, viewHeight);
     // Only for a texture shorter than the 64 rows the offset assumes.
     const std::int64_t lastTextureRow = texture.height - 1;
 
@@ -163,18 +172,18 @@ void SceneView::drawWallColumn(std::uint8_t* dst, std::int32_t column, std::int3
     // every face but one thousands of rows tall, the rows take the short loop.
     const std::int64_t lastT = (std::int64_t{last} - 1 - top) * step + offset;
     const bool shortLoop = lastT < (std::int64_t{1} << 31) && (lastT >> 15) <= lastTextureRow;
-    const WallTexels texels{texture.pixels.get() + u, texture.width, &picture.shadeTable[shade]};
+    const WallTexels texels{texture.pixels.get() + u, texture.width, &picture.shadeTable[shade], viewWidth};
 
-    const std::uint8_t* const spans = &columnSpans[column * kScreenHeight];
-    const std::uint16_t* const depths = &columnDepths[column * kScreenHeight];
+    const std::uint16_t* const spans = &columnSpans[static_cast<std::size_t>(column) * viewHeight];
+    const std::uint16_t* const depths = &columnDepths[static_cast<std::size_t>(column) * viewHeight];
     std::int32_t previous = 0;
-    for (std::int32_t k = 0; k < kScreenHeight; ++k) {
+    for (std::int32_t k = 0; k < viewHeight; ++k) {
         const std::int32_t boundary = spans[k];
         if (boundary >= first && depths[k] > hideDepth) {
             const std::int32_t from = std::max(previous, first);
             const std::int32_t end = std::min(boundary, last);
             const std::int64_t t = (std::int64_t{from} - top) * step + offset;
-            std::uint8_t* const out = dst + from * kScreenWidth + column;
+            std::uint8_t* const out = dst + static_cast<std::ptrdiff_t>(from) * viewWidth + column;
             if (shortLoop && step <= kNearStep) {
                 drawNearWallRun(out, end - from, static_cast<std::uint32_t>(t),
                                 static_cast<std::uint32_t>(step), texels);

@@ -19,7 +19,7 @@ Game::~Game() {
     input.reset();
 }
 
-bool Game::init(Platform& host, const DataFolder& data) {
+bool Game::init(Platform& host, const DataFolder& data, const RenderShape& shape) {
     platform = &host;
 
     world = std::make_unique<World>();
@@ -28,7 +28,7 @@ bool Game::init(Platform& host, const DataFolder& data) {
     }
 
     renderer = std::make_unique<Renderer>();
-    if (!renderer->init(host, world.get(), data)) {
+    if (!renderer->init(host, world.get(), data, shape)) {
         return false;
     }
 

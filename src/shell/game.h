@@ -1,5 +1,6 @@
 #pragma once
 
+#include "display/display.h"
 #include "pda/pda_screen.h"
 #include "platform/platform.h"
 #include "shell/frame_clock.h"
@@ -39,7 +40,8 @@ public:
 
     // World, renderer (with the display), input and clock; false on the first step
     // that fails, which has said on stderr what failed.
-    bool init(Platform& platform, const DataFolder& data);
+    // The picture is drawn at the given shape; the game's rules never see it.
+    bool init(Platform& platform, const DataFolder& data, const RenderShape& shape = {});
     // One turn of the main loop; false when the program is to end.
     bool frame();
     // The platform the game was started on, which it hands to each part it drives.

@@ -10,10 +10,10 @@ std::string startupFailureText(const std::string& cause) {
     return cause.empty() ? std::string(kStartupFailureText) : kStartupFailureText + ("\n" + cause);
 }
 
-std::unique_ptr<Game> startGame(Platform& platform, const DataFolder& data) {
+std::unique_ptr<Game> startGame(Platform& platform, const DataFolder& data, const RenderShape& shape) {
     clearReportedFailures();
     auto game = std::make_unique<Game>();
-    if (!game->init(platform, data)) {
+    if (!game->init(platform, data, shape)) {
         // The display goes before the message, as the failure box stands alone.
         game.reset();
         const std::string text = startupFailureText(reportedFailures());
@@ -22,8 +22,8 @@ std::unique_ptr<Game> startGame(Platform& platform, const DataFolder& data) {
     return game;
 }
 
-int runGame(Platform& platform, const DataFolder& data) {
-    const std::unique_ptr<Game> game = startGame(platform, data);
+int runGame(Platform& platform, const DataFolder& data, const RenderShape& shape) {
+    const std::unique_ptr<Game> game = startGame(platform, data, shape);
     if (game == nullptr) {
         return kStartupFailureExitCode;
     }

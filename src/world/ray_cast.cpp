@@ -183,7 +183,16 @@ void World::markHitSeen(std::int32_t index) {
     }
 }
 
-std::int32_t World::castViewRay(const Vec2& rayOrigin, const Vec2& rayEnd, const Vec2& viewDir,
+std::int32_t World::castViewRay(const Vec2& origin, const Vec2& end, const Vec2& viewDir, RayHit* hits) {
+    return walkViewRay<true>(origin, end, viewDir, hits);
+}
+
+std::int32_t World::castPictureRay(const Vec2& origin, const Vec2& end, const Vec2& viewDir, RayHit* hits) {
+    return walkViewRay<false>(origin, end, viewDir, hits);
+}
+
+template <bool kMarksSeen>
+std::int32_t World::walkViewRay(const Vec2& rayOrigin, const Vec2& rayEnd, const Vec2& viewDir,
                                 RayHit* hits) {
     // Copies: the walk's byte stores could alias what the references point at, and
     // the loop would read them again after every one.
@@ -198,7 +207,7 @@ std::int32_t World::castViewRay(const Vec2& rayOrigin, const Vec2& rayEnd, const
     for (std::int32_t k = 0; k < kWalkSteps; ++k) {
         const std::int32_t column = squares.columns[k];
         const std::int32_t row = squares.rows[k];
-        if (isInsideGrid(column, row)) {
+        if (kMarksSeen && isInsideGrid(column, row)) {
             cells[cellIndex(column, row)].seen = 1;
         }
         // Most samples have nothing solid around them: they cost this one look-up.
@@ -210,7 +219,9 @@ std::int32_t World::castViewRay(const Vec2& rayOrigin, const Vec2& rayEnd, const
         if (!nearest.found()) {
             continue;
         }
-        markHitSeen(nearest.cellIndex);
+        if (kMarksSeen) {
+            markHitSeen(nearest.cellIndex);
+        }
         const float along = dir.x * (nearest.point.x - origin.x) + dir.y * (nearest.point.y - origin.y);
         hits[hitCount++] = RayHit{nearest.texU, std::fabs(along), nearest.cellIndex};
 

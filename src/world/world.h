@@ -97,7 +97,12 @@ public:
     const Cell& seenCellAt(std::int32_t x, std::int32_t y) const;
     const Cell& cellByIndex(std::int32_t index) const;
 
+    // Walks a view ray and marks the squares it passes as seen: the rays of the
+    // 320 columns of the view at scale 1, which decide what the map shows.
     std::int32_t castViewRay(const Vec2& origin, const Vec2& end, const Vec2& viewDir, RayHit* hits);
+    // The same walk for a column that only a higher render scale or a wider aspect
+    // draws: it marks nothing, so that what counts as seen never depends on them.
+    std::int32_t castPictureRay(const Vec2& origin, const Vec2& end, const Vec2& viewDir, RayHit* hits);
     bool intersectCell(const Vec2& origin, const Vec2& end, float cellX, float cellY, Vec2& hitPoint,
                        float& texU) const;
 
@@ -182,6 +187,8 @@ private:
     bool letsWalkPass(std::int32_t index) const;
     // A ray's hit square becomes seen, and at its first sight the square it reveals.
     void markHitSeen(std::int32_t index);
+    template <bool kMarksSeen>
+    std::int32_t walkViewRay(const Vec2& origin, const Vec2& end, const Vec2& viewDir, RayHit* hits);
     void reportHit(const Actor& actor, std::int32_t actorIndex, float damage);
 
     bool blocksBody(std::int32_t column, std::int32_t row) const;

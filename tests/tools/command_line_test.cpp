@@ -49,6 +49,14 @@ TEST(ToolCommandLine, EmptyFolderNamesAndScriptsThatAreNoFilesAreRefused) {
          "failsafe-replay: --data takes a non-empty DIR, not '' (--help lists the options)\n"},
         {"replay with an empty shot folder", replay + script + " --shots ''", 2,
          "failsafe-replay: --shots takes a non-empty DIR, not '' (--help lists the options)\n"},
+        {"replay at a render scale past 4", replay + script + " --render-scale 5", 2,
+         "failsafe-replay: --render-scale takes a whole number from 1 to 4, not '5' (--help lists the "
+         "options)\n"},
+        {"replay at a render scale that is no number", replay + script + " --render-scale 2x", 2,
+         "failsafe-replay: --render-scale takes a whole number from 1 to 4, not '2x' (--help lists the "
+         "options)\n"},
+        {"replay at an unknown aspect", replay + script + " --aspect 5:4", 2,
+         "failsafe-replay: --aspect takes 4:3, 16:10, 16:9 or 21:9, not '5:4' (--help lists the options)\n"},
         {"replay of an endless device", replay + "/dev/zero", 2, "/dev/zero: not a regular file\n"},
         {"replay of a directory", replay + "assets", 2, "assets: Is a directory\n"},
         {"mkdata into an empty folder name", kBin + "failsafe-mkdata ''", 1,

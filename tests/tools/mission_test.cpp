@@ -4,6 +4,7 @@
 #include "render/renderer.h"
 #include "replay/replay_script.h"
 #include "support/fixtures.h"
+#include "tools/replay_frames.h"
 #include "tools/state_line.h"
 #include "world/world.h"
 
@@ -31,6 +32,8 @@ struct Stage {
     bool lockedDoorsShowDoor3 = false;
     bool lockedDoorOpening = false;
     bool radioTypedOut = false;
+    std::string seenSquares; // a hash of every square's seen mark
+    std::string pictureHash; // the picture shown, at the size drawn, and its palette
 };
 
 struct MissionRun {
@@ -75,6 +78,19 @@ Stage stageOf(const ReplaySession& session, const std::vector<std::int32_t>& loc
     }
     const char* radio = world.radioTexts[world.radioIndex].data();
     stage.radioTypedOut = game.pdaView.typeProgress == static_cast<float>(std::strlen(radio));
+    test::Hash seen;
+    for (const Cell& cell : world.cells) {
+        seen.addValue(cell.seen);
+    }
+    stage.seenSquares = seen.hex();
+    const FlipChain& chain = session.platform().display();
+    test::Hash picture;
+    for (std::int32_t y = 0; y < chain.size().height; ++y) {
+        picture.add(chain.frontPixels() + static_cast<std::ptrdiff_t>(y) * chain.pitch(),
+                    static_cast<std::size_t>(chain.size().width));
+    }
+    picture.add(chain.palette().data(), sizeof(PaletteEntry) * kPaletteSize);
+    stage.pictureHash = picture.hex();
     return stage;
 }
 
@@ -95,7 +111,7 @@ std::vector<std::string> readLines(std::FILE* file) {
 
 // Runs the script one command at a time, as the runner does, and notes the game at
 // every shot line.
-MissionRun runMission(const std::string& shotFolder) {
+MissionRun runMission(const std::string& shotFolder, const RenderShape& shape = {}) {
     MissionRun run;
     std::vector<ReplayCommand> commands;
     std::string error;
@@ -104,7 +120,7 @@ MissionRun runMission(const std::string& shotFolder) {
         return run;
     }
     ReplaySession session;
-    if (!session.start(kCommittedData)) {
+    if (!session.start(kCommittedData, HeadlessPlatform::kFrequency, shape)) {
         ADD_FAILURE() << "the game did not start from " << kCommittedData.root();
         return run;
     }
@@ -291,6 +307,51 @@ TEST_F(Mission, IsHeardStageByStage) {
         EXPECT_EQ(effectsOf(run.soundLines.back()),
                   std::vector<std::string>{"pda-out@105.477936,88.5623779"});
     }
+}
+
+// The game's rules never see the picture's shape: at every render scale and aspect
+// the mission gives the same state lines, sounds and seen squares as at scale 1, and
+// a few committed hashes of the pictures guard the higher scales and wider aspects.
+TEST_F(Mission, EveryRenderScaleAndAspectPlaysTheSameMission) {
+    const MissionRun reference = runMission("");
+    ASSERT_EQ(reference.stages.size(), kShotNames.size());
+    // The pictures' hashes: rewrite them after a change that is meant to alter the
+    // hi-res or widescreen pictures (the printed failure gives the new values).
+    struct Case {
+        std::int32_t scale;
+        const char* aspect;
+        const char* startPicture; // the first shot: the 3-D view
+        const char* radioPicture; // the last: the PDA over the captured scene
+    };
+    const std::vector<Case> cases = {
+        {1, "4:3", "74d08f975f736056", "cf4349a6638270d1"},
+        {2, "4:3", "538f4383aa7b7d8a", "91f8c8e2f8b74b1e"},
+        {3, "4:3", "810beb0ad01e4acf", "030471d95501ba2b"},
+        {4, "4:3", "9f53bbb492e05355", "352ce9cca31020c6"},
+        {1, "16:10", "39acbbff1d9ff589", "6f08002b337fb420"},
+        {1, "16:9", "590e6788bfc292e4", "a8ecbce2a6ad70be"},
+        {1, "21:9", "8c575b71d158c5c2", "7437ef403e1675c1"},
+        {2, "16:9", "6154f7913b9ad0d5", "3a2fd9d67defb7d8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.scale) + " " + c.aspect);
+        RenderShape shape;
+        shape.scale = c.scale;
+        ASSERT_TRUE(baseWidthOfAspect(c.aspect, shape.baseWidth));
+        const MissionRun run = runMission("", shape);
+        EXPECT_EQ(run.stateLines, reference.stateLines);
+        EXPECT_EQ(run.soundLines, reference.soundLines);
+        ASSERT_EQ(run.stages.size(), reference.stages.size());
+        for (const std::string& name : kShotNames) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(run.stages.at(name).stateLine, reference.stages.at(name).stateLine);
+            EXPECT_EQ(run.stages.at(name).seenSquares, reference.stages.at(name).seenSquares);
+        }
+        EXPECT_EQ(run.stages.at("mission-1-start").pictureHash, c.startPicture);
+        EXPECT_EQ(run.stages.at("mission-7-radio").pictureHash, c.radioPicture);
+    }
+    // Scale 1 at 4:3 is the picture as it has always been drawn.
+    EXPECT_EQ(reference.stages.at("mission-1-start").pictureHash, cases[0].startPicture);
 }
 
 TEST_F(Mission, RepeatsToTheByte) {

@@ -1,4 +1,5 @@
 #include "demo/replay_commands.h"
+#include "display/display.h"
 #include "options/arguments.h"
 #include "platform/game_keys.h"
 #include "replay/replay_script.h"
@@ -23,11 +24,13 @@ struct RunnerLine {
     std::string dataFolder;
     std::int64_t soakSeed = -1;
     std::int64_t soakFrames = 0;
+    std::int32_t renderScale = 1;
+    std::string aspect = "4:3";
 };
 
 using RunnerOption = failsafe::Field<RunnerLine>;
 
-const std::array<RunnerOption, 5> kRunnerOptions{{
+const std::array<RunnerOption, 7> kRunnerOptions{{
     {.name = "--help",
      .kind = failsafe::FieldKind::Flag,
      .help = "print this and exit",
@@ -56,6 +59,20 @@ const std::array<RunnerOption, 5> kRunnerOptions{{
      .high = std::numeric_limits<std::int64_t>::max(),
      .wide = &RunnerLine::soakSeed,
      .second = &RunnerLine::soakFrames},
+    {.name = "--render-scale",
+     .kind = failsafe::FieldKind::Whole,
+     .help = "draw the picture at N times 320 x 240; the shots come at that\n"
+             "size and no state line changes",
+     .valueName = "N",
+     .low = 1,
+     .high = failsafe::kMaxRenderScale,
+     .whole = &RunnerLine::renderScale},
+    {.name = "--aspect",
+     .kind = failsafe::FieldKind::Text,
+     .help = "draw the picture at 4:3, 16:10, 16:9 or 21:9, wider than 4:3\n"
+             "with columns added on both sides",
+     .valueName = "A",
+     .text = &RunnerLine::aspect},
 }};
 
 std::string usageText() {
@@ -98,6 +115,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     failsafe::ReplayOptions options;
+    options.shape.scale = line.renderScale;
+    if (!failsafe::baseWidthOfAspect(line.aspect.c_str(), options.shape.baseWidth)) {
+        return refuse("--aspect takes 4:3, 16:10, 16:9 or 21:9, not '" + line.aspect + "'");
+    }
     options.shotFolder = line.shotFolder;
     options.timedemo = line.timedemo;
     if (!line.dataFolder.empty()) {

@@ -17,9 +17,9 @@ namespace failsafe {
 ReplaySession::ReplaySession() = default;
 ReplaySession::~ReplaySession() = default;
 
-bool ReplaySession::start(const DataFolder& data, std::int64_t counterFrequency) {
+bool ReplaySession::start(const DataFolder& data, std::int64_t counterFrequency, const RenderShape& shape) {
     host.setCounterFrequency(counterFrequency);
-    game = startGame(host, data);
+    game = startGame(host, data, shape);
     gameEnded = game == nullptr;
     return !gameEnded;
 }
@@ -79,10 +79,11 @@ std::string ReplaySession::takeSoundsLine() {
 }
 
 bool ReplaySession::writeShot(const std::string& folder, const std::string& name) const {
-    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(kScreenWidth) * kScreenHeight * 3);
+    const PictureSize& size = host.display().size();
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(size.pixels()) * 3);
     host.display().captureRgb(rgb.data());
-    return writePngRgb((std::filesystem::path(folder) / (name + ".png")).string(), rgb.data(), kScreenWidth,
-                       kScreenHeight);
+    return writePngRgb((std::filesystem::path(folder) / (name + ".png")).string(), rgb.data(), size.width,
+                       size.height);
 }
 
 std::string ReplaySession::stateLine() const {
@@ -100,7 +101,7 @@ int runReplay(const std::vector<ReplayCommand>& commands, const ReplayOptions& o
         }
     }
     auto session = std::make_unique<ReplaySession>();
-    if (!session->start(options.data, scriptClockRate(commands))) {
+    if (!session->start(options.data, scriptClockRate(commands), options.shape)) {
         return 0;
     }
     const auto began = std::chrono::steady_clock::now();

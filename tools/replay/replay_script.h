@@ -18,6 +18,7 @@ struct ReplayOptions {
     std::string shotFolder; // empty: shot lines write nothing
     bool timedemo = false;
     DataFolder data{kDataFolderName};
+    RenderShape shape{}; // the picture's render scale and aspect; the state lines never change with it
 };
 
 // The real game on a headless platform, advanced one script command at a time.
@@ -31,7 +32,8 @@ public:
     ReplaySession& operator=(const ReplaySession&) = delete;
 
     // The game starts on a counter of the given rate.
-    bool start(const DataFolder& data, std::int64_t counterFrequency = HeadlessPlatform::kFrequency);
+    bool start(const DataFolder& data, std::int64_t counterFrequency = HeadlessPlatform::kFrequency,
+               const RenderShape& shape = {});
     // False when the command could not be carried out (a screenshot not written).
     bool execute(const ReplayCommand& command, const ReplayOptions& options, std::FILE* out);
 
