@@ -230,8 +230,8 @@ std::int64_t WebPlatform::counterValue() {
 bool WebPlatform::openDisplay(const PictureSize& size) {
     // The page's canvas holds the 320 x 240 picture.
     if (!(size == PictureSize{})) {
-        std::fprintf(stderr, "cannot open the display: the page shows 320 x 240 only, not %d x %d\n",
-                     static_cast<int>(size.width), static_cast<int>(size.height));
+        reportFailure("cannot open the display: the page shows 320 x 240 only, not " +
+                      std::to_string(size.width) + " x " + std::to_string(size.height));
         return false;
     }
     if (pageOpenDisplay() == 0) {
