@@ -346,4 +346,66 @@ describe("the page on a phone", () => {
     await waitFor(page, "the play buttons", () => !document.getElementById("play-pad").classList.contains("hidden"));
     assert.deepEqual(problems, []);
   });
+
+  it("fits the picture to the width in portrait, with every control below it", async () => {
+    const portrait = { ...kPhone, width: kPhone.height, height: kPhone.width, isLandscape: false };
+    await page.setViewport(portrait);
+    await waitFor(page, "the portrait layout", () => document.body.classList.contains("portrait"));
+    await page.screenshot({ path: path.join(kShots, "phone-portrait.png") });
+    const picture = await (await page.$("#canvas")).boundingBox();
+    assert.deepEqual([picture.x, picture.y, picture.width, picture.height], [0, 0, 390, 292.5]);
+    for (const id of ["fire", "use", "pda"]) {
+      const box = await (await page.$(`#${id}`)).boundingBox();
+      assert.ok(box.y >= picture.height, `${id} at y ${box.y}, below the picture`);
+    }
+    await page.setViewport(kPhone);
+    await waitFor(page, "the landscape layout", () => !document.body.classList.contains("portrait"));
+    const back = await (await page.$("#canvas")).boundingBox();
+    assert.deepEqual([back.width, back.height], [520, 390]);
+  });
+});
+
+// touch_turn_speed, from the page's address: mouse counts per CSS pixel of a turning
+// drag, kept for the next visit; a value that cannot be used is named on the console
+// and the default turns instead.
+describe("touch_turn_speed", () => {
+  it("sets the counts per pixel, is remembered, and a bad value says so and turns at the default", async (t) => {
+    const server = await serveFolder(kBuild);
+    const chromium = await launchBrowser();
+    try {
+      // [address, counts a 40 px drag delivers, what the console says]
+      const cases = [
+        ["failsafe.html", Math.trunc(40 * kDefaultTurnSpeed), null],
+        ["failsafe.html?touch_turn_speed=3", 120, null],
+        ["failsafe.html", 120, null],
+        ["failsafe.html?touch_turn_speed=fast", Math.trunc(40 * kDefaultTurnSpeed), /touch_turn_speed=fast/],
+        ["failsafe.html?touch_turn_speed=0", Math.trunc(40 * kDefaultTurnSpeed), /touch_turn_speed=0 .*0\.05 to 20/],
+      ];
+      for (const [address, counts, warning] of cases) {
+        const page = await chromium.browser.newPage();
+        const warnings = [];
+        page.on("console", (message) => ["warn", "warning"].includes(message.type()) && warnings.push(message.text()));
+        await page.emulate({ viewport: kPhone, userAgent: kPhoneAgent });
+        await page.goto(`${server.url}${address}`, { waitUntil: "load" });
+        await page.waitForSelector("body[data-first-frame]", { timeout: 5000 });
+        await page.touchscreen.tap(kDrag.x, kDrag.y);
+        const from = await settled(page);
+        await slide(page, kDrag, 40, 0, 50);
+        const turned = from.angle - (await settled(page)).angle;
+        t.diagnostic(`${address}: ${(turned / kTurnPerCount).toFixed(2)} counts`);
+        assert.ok(Math.abs(turned - counts * kTurnPerCount) < 1e-3, `${address}: turned ${turned}`);
+        const said = warnings.filter((line) => line.includes("touch_turn_speed"));
+        if (warning === null) {
+          assert.deepEqual(said, [], address);
+        } else {
+          assert.equal(said.length, 1, `${address}: ${said}`);
+          assert.match(said[0], warning);
+        }
+        await page.close();
+      }
+    } finally {
+      await chromium.close();
+      await server.close();
+    }
+  });
 });
