@@ -55,7 +55,8 @@ const std::array<Option, 10> kOptions{{
      .flag = &GivenOptions::noSound},
     {.name = "--scale",
      .kind = FieldKind::Whole,
-     .help = "make the window N x 320 by N x 240 pixels",
+     .help =
+         "start in a window of N x 320 by N x 240 pixels, or the largest\nwhole factor that fits the desktop",
      .valueName = "N",
      .low = 1,
      .high = kMaxScale,

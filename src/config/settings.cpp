@@ -21,7 +21,7 @@ using Setting = Field<Settings>;
 
 // Every setting but the keys, in the order the default file lists them. The help is
 // the file's comment above the line.
-const std::array<Setting, 5> kSettings{{
+const std::array<Setting, 6> kSettings{{
     {.name = "fullscreen",
      .kind = FieldKind::Bool,
      .help = "Start in full screen (true) or in a window (false). Alt+Enter switches while\n"
@@ -29,8 +29,9 @@ const std::array<Setting, 5> kSettings{{
      .flag = &Settings::fullscreen},
     {.name = "scale",
      .kind = FieldKind::Whole,
-     .help = "The window is SCALE x 320 by SCALE x 240 pixels; 0 picks a size that fits\n"
-             "the desktop. Full screen always uses the largest whole factor.",
+     .help = "The window is SCALE x 320 by SCALE x 240 pixels; 0 picks the largest whole\n"
+             "factor whose window leaves room for the desktop's panels, and a larger one\n"
+             "is cut down to that. Full screen always uses the largest whole factor.",
      .low = 0,
      .high = kMaxScale,
      .whole = &Settings::scale},
@@ -46,6 +47,15 @@ const std::array<Setting, 5> kSettings{{
      .kind = FieldKind::Bool,
      .help = "Wait for the display's refresh before showing each picture.",
      .flag = &Settings::vsync},
+    {.name = "max_fps",
+     .kind = FieldKind::Whole,
+     .help = "At most this many pictures a second; the rest of each frame is slept out.\n"
+             "0 sets no cap while vsync paces the game, and else the display's refresh\n"
+             "rate (300 when the display does not say it). The game measures every\n"
+             "frame's real time, so a cap changes nothing in how it plays.",
+     .low = 0,
+     .high = kMaxFrameRate,
+     .whole = &Settings::maxFps},
     {.name = "sound_volume",
      .kind = FieldKind::Whole,
      .help = "The loudness of the sound effects, from 0 (off) to 100 (full).",
@@ -175,6 +185,14 @@ bool applySetting(std::string_view name, std::string_view value, KeyNameCheck is
     if (key >= 0) {
         return applyBinding(key, value, isKeyName, settings, why);
     }
+    if (name == kScreenshotKeySetting) {
+        std::string reason;
+        if (!parseBinding(value, isKeyName, settings.screenshotKeys, reason)) {
+            why = std::string(kScreenshotKeySetting) + " " + reason;
+            return false;
+        }
+        return true;
+    }
     why = "unknown setting " + echoed(name);
     return false;
 }
@@ -279,6 +297,13 @@ std::string defaultSettingsText() {
             .append(bindingText(defaults.bindings[key]))
             .append("\n");
     }
+    text += "\n"
+            "# The key that saves a screenshot, named the same way; another where the\n"
+            "# desktop takes Print Screen for itself, nothing for none.\n";
+    text.append(kScreenshotKeySetting)
+        .append(" = ")
+        .append(bindingText(defaults.screenshotKeys))
+        .append("\n");
     return text;
 }
 

@@ -13,6 +13,7 @@ namespace failsafe {
 inline constexpr std::int32_t kMaxScale = 16;
 inline constexpr double kMaxMouseSpeed = 100.0;
 inline constexpr std::int32_t kMaxSoundVolume = 100;
+inline constexpr std::int32_t kMaxFrameRate = 1000;
 
 // The physical keys, by SDL's key names, that stand for one of the game's keys; an
 // empty name is no key.
@@ -26,12 +27,15 @@ std::array<KeyBinding, kGameKeyCount> defaultKeyBindings();
 // exactly the mouse counts and keys it reads.
 struct Settings {
     bool fullscreen = true;
-    std::int32_t scale = 0; // 0: the largest whole factor that leaves room for the desktop, halved
+    std::int32_t scale = 0; // 0: the largest whole factor whose window leaves room for the desktop's panels
     double mouseSpeed = 1.0;
     bool vsync = true;
     std::int32_t soundVolume = kMaxSoundVolume; // 0 keeps the sound device closed
+    std::int32_t maxFps = 0;                    // 0: no cap with vsync, else the display's refresh rate
     // In the order of kGameKeys.
     std::array<KeyBinding, kGameKeyCount> bindings = defaultKeyBindings();
+    // Not one of the game's keys: the window's own, as Alt+Enter is.
+    KeyBinding screenshotKeys = {"PrintScreen", ""};
 
     bool operator==(const Settings&) const = default;
 };
@@ -41,6 +45,8 @@ using KeyNameCheck = bool (*)(const std::string& name);
 
 // "key_enter" for ENTER: the setting that binds a game key.
 std::string bindingSettingName(std::int32_t gameKey);
+// The setting that binds the screenshot key.
+inline constexpr const char* kScreenshotKeySetting = "key_screenshot";
 
 // Reads key = value lines over the defaults already in settings. A line that cannot
 // be used leaves its setting as it was and adds "FILE:LINE: why" to problems.

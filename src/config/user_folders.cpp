@@ -1,9 +1,11 @@
 #include "config/user_folders.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 namespace failsafe {
@@ -44,8 +46,69 @@ std::string defaultSettingsPath() {
     return settingsPathFrom(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
 }
 
+std::string picturesDirFromUserDirs(std::string_view text, const char* home) {
+    std::string found;
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        const std::size_t newline = std::min(text.find('\n', begin), text.size());
+        std::string_view line = text.substr(begin, newline - begin);
+        begin = newline + 1;
+        constexpr std::string_view kKey = "XDG_PICTURES_DIR=\"";
+        if (line.substr(0, kKey.size()) != kKey || line.size() < kKey.size() + 1 || line.back() != '"') {
+            continue;
+        }
+        std::string_view value = line.substr(kKey.size(), line.size() - kKey.size() - 1);
+        constexpr std::string_view kHome = "$HOME";
+        if (value.substr(0, kHome.size()) == kHome &&
+            (value.size() == kHome.size() || value[kHome.size()] == '/')) {
+            found = isUsableBase(home) ? std::string(home) + std::string(value.substr(kHome.size()))
+                                       : std::string();
+        } else {
+            found = value.empty() || value[0] != '/' ? std::string() : std::string(value);
+        }
+    }
+    // A folder of pictures that is the home folder itself is how the file says "none".
+    if (!found.empty() && isUsableBase(home) &&
+        (std::filesystem::path(found) / "").lexically_normal() ==
+            (std::filesystem::path(home) / "").lexically_normal()) {
+        return std::string();
+    }
+    return found;
+}
+
+namespace {
+
+// The user-dirs.dirs of the desktop, if there is one; small, or it is no such file.
+std::string userDirsText() {
+    const char* configHome = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    std::filesystem::path file;
+    if (isUsableBase(configHome)) {
+        file = std::filesystem::path(configHome) / "user-dirs.dirs";
+    } else if (isUsableBase(home)) {
+        file = std::filesystem::path(home) / ".config/user-dirs.dirs";
+    } else {
+        return std::string();
+    }
+    std::ifstream in(file);
+    std::string text;
+    std::string line;
+    while (text.size() < 65536 && std::getline(in, line)) {
+        text += line + "\n";
+    }
+    return text;
+}
+
+} // namespace
+
 std::string defaultScreenshotFolder() {
-    return screenshotFolderFrom(std::getenv("XDG_PICTURES_DIR"), std::getenv("HOME"));
+    const char* home = std::getenv("HOME");
+    const char* fromEnvironment = std::getenv("XDG_PICTURES_DIR");
+    if (isUsableBase(fromEnvironment)) {
+        return screenshotFolderFrom(fromEnvironment, home);
+    }
+    const std::string fromFile = picturesDirFromUserDirs(userDirsText(), home);
+    return screenshotFolderFrom(fromFile.empty() ? nullptr : fromFile.c_str(), home);
 }
 
 std::string screenshotFileName(const std::tm& localTime) {

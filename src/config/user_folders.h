@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <string>
+#include <string_view>
 
 namespace failsafe {
 
@@ -14,7 +15,13 @@ std::string settingsPathFrom(const char* xdgConfigHome, const char* home);
 // $XDG_PICTURES_DIR/failsafe, else ~/Pictures/failsafe; empty when neither is set.
 std::string screenshotFolderFrom(const char* xdgPicturesDir, const char* home);
 
-// The same, from this process's environment.
+// The pictures folder that a desktop's user-dirs.dirs names, as xdg-user-dir reads
+// it: the last XDG_PICTURES_DIR="$HOME/Bilder" or ="/absolute" line; empty when the
+// text names none, or names the home folder itself (which means none).
+std::string picturesDirFromUserDirs(std::string_view text, const char* home);
+
+// The same, from this process's environment; the pictures folder from the
+// environment first, then from $XDG_CONFIG_HOME/user-dirs.dirs (~/.config/...).
 std::string defaultSettingsPath();
 std::string defaultScreenshotFolder();
 

@@ -76,9 +76,11 @@ failsafe::SdlOptions backendOptions(const failsafe::Settings& settings, const fa
     options.fullscreen = settings.fullscreen;
     options.windowScale = settings.scale;
     options.vsync = settings.vsync;
+    options.maxFps = settings.maxFps;
     options.mouseSpeed = settings.mouseSpeed;
     options.soundPercent = settings.soundVolume;
     options.keyNames = settings.bindings;
+    options.screenshotKeyNames = settings.screenshotKeys;
     options.soundFolder = data.path("sounds");
     options.nextScreenshotPath = [folder = failsafe::defaultScreenshotFolder()] {
         if (folder.empty()) {

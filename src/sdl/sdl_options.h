@@ -18,14 +18,19 @@ struct SdlOptions {
     // larger one than that is capped to it.
     std::int32_t windowScale = 0;
     bool vsync = true;
+    // Pictures a second at most; 0: none while vsync paces the game, else the
+    // display's refresh rate (see frameRateCap).
+    std::int32_t maxFps = 0;
     double mouseSpeed = 1.0;
     std::int32_t soundPercent = 100; // 0 keeps the sound device closed
     // For each game key, in the order of kGameKeys, the SDL names of the physical keys
     // that stand for it; an empty name is no key.
     std::array<std::array<std::string, kKeysPerBinding>, kGameKeyCount> keyNames{};
+    // The SDL names of the keys that save a screenshot; both empty: none.
+    std::array<std::string, kKeysPerBinding> screenshotKeyNames{"PrintScreen", ""};
     // The folder of the effects' WAV files; without one the game plays silently.
     std::string soundFolder;
-    // The file Print Screen writes next; empty: nowhere, the namer having said why.
+    // The file the screenshot key writes next; empty: nowhere, the namer having said why.
     std::function<std::string()> nextScreenshotPath;
 };
 

@@ -24,23 +24,28 @@ bool isEnterKey(SDL_Keycode key) {
     return key == SDLK_RETURN || key == SDLK_KP_ENTER;
 }
 
+// Names are looked up in a table; SDL need not be started for it.
+std::int32_t scancodeNamed(const std::string& name) {
+    return name.empty() ? SDL_SCANCODE_UNKNOWN : SDL_GetScancodeFromName(name.c_str());
+}
+
 } // namespace
 
 SdlPlatform::SdlPlatform(SdlOptions options)
     : argbPixels(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, 0), fullscreen(options.fullscreen),
-      windowScale(options.windowScale), vsync(options.vsync), mouseSpeed(options.mouseSpeed),
-      soundFolder(std::move(options.soundFolder)), soundPercent(options.soundPercent),
-      nextScreenshotPath(std::move(options.nextScreenshotPath)) {
+      windowScale(options.windowScale), vsync(options.vsync), maxFps(options.maxFps),
+      mouseSpeed(options.mouseSpeed), soundFolder(std::move(options.soundFolder)),
+      soundPercent(options.soundPercent), nextScreenshotPath(std::move(options.nextScreenshotPath)) {
     // SDL's own handlers know neither SIGHUP nor the failure message.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     catchQuitSignals();
     for (std::int32_t key = 0; key < kGameKeyCount; ++key) {
         for (std::int32_t i = 0; i < kKeysPerBinding; ++i) {
-            const std::string& name = options.keyNames[key][i];
-            // Names are looked up in a table; SDL need not be started for it.
-            keyScancodes[key][i] =
-                name.empty() ? SDL_SCANCODE_UNKNOWN : SDL_GetScancodeFromName(name.c_str());
+            keyScancodes[key][i] = scancodeNamed(options.keyNames[key][i]);
         }
+    }
+    for (std::int32_t i = 0; i < kKeysPerBinding; ++i) {
+        screenshotScancodes[i] = scancodeNamed(options.screenshotKeyNames[i]);
     }
 }
 
@@ -206,7 +211,8 @@ void SdlPlatform::handleKeyDown(const SDL_Event& event) {
         }
         return;
     }
-    if (scancode == SDL_SCANCODE_PRINTSCREEN) {
+    if (scancode != SDL_SCANCODE_UNKNOWN &&
+        (scancode == screenshotScancodes[0] || scancode == screenshotScancodes[1])) {
         if (event.key.repeat == 0) {
             saveScreenshot();
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/flip_chain.h"
+#include "platform/frame_pacer.h"
 #include "platform/motion_sum.h"
 #include "platform/platform.h"
 #include "sdl/sdl_audio.h"
@@ -71,6 +72,8 @@ private:
     void acquireMouse();
     void releaseMouse();
     void presentFront();
+    void startPacing();
+    void waitForFrameShare();
 
     // The keyboard state moves only when events are drained; a key pressed and
     // released between two drains still reads as down for the frame after them.
@@ -79,6 +82,7 @@ private:
     std::array<bool, kScancodeCount> windowKeys{};
     // In the order of kGameKeys; SDL_SCANCODE_UNKNOWN is no key.
     std::array<std::array<std::int32_t, kKeysPerBinding>, kGameKeyCount> keyScancodes{};
+    std::array<std::int32_t, kKeysPerBinding> screenshotScancodes{};
     // A first-button press seen since the last mouse read.
     bool pressLatched = false;
     MotionSum motionSum;
@@ -105,6 +109,8 @@ private:
     std::int32_t placedFrameWidth = 0;
     std::int32_t placedFrameHeight = 0;
     bool vsync = true;
+    std::int32_t maxFps = 0;
+    FramePacer pacer;
     double mouseSpeed = 1.0;
     bool cursorVisible = true;
     // A palette change or a repaint waits for the next flip or event drain, so that

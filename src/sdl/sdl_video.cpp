@@ -6,8 +6,10 @@
 #include "sdl/sdl_platform.h"
 
 #include <SDL.h>
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 namespace failsafe {
 
@@ -116,6 +118,7 @@ bool SdlPlatform::openDisplay(const PictureSize& size) {
         closeDisplay();
         return false;
     }
+    startPacing();
     keepWholePicture();
     minimised = false;
     // The new window is meant to be in front; a focus loss says otherwise.
@@ -168,7 +171,29 @@ void SdlPlatform::closeDisplay() {
 
 void SdlPlatform::flip() {
     chain.flip();
+    waitForFrameShare();
     presentFront();
+}
+
+// The cap is set once the renderer says whether vsync came with it: a renderer that
+// could not have it leaves the game unpaced but for the cap.
+void SdlPlatform::startPacing() {
+    SDL_RendererInfo info{};
+    const bool vsyncPaces =
+        SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    SDL_DisplayMode mode{};
+    const int display = SDL_max(0, SDL_GetWindowDisplayIndex(window));
+    const std::int32_t refresh = SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+    pacer = FramePacer(frameRateCap(maxFps, vsyncPaces, refresh), counterFrequency());
+}
+
+// Sleeps out what is left of the frame's share of a second before it is shown; the
+// game's clock measures the frame with the sleep in it.
+void SdlPlatform::waitForFrameShare() {
+    const std::int64_t wait = pacer.countsToWait(counterValue());
+    if (wait > 0) {
+        std::this_thread::sleep_for(std::chrono::nanoseconds(wait * 1'000'000'000 / counterFrequency()));
+    }
 }
 
 void SdlPlatform::setPalette(const PaletteEntry* entries) {

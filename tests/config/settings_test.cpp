@@ -3,6 +3,7 @@
 #include "config/user_folders.h"
 #include "support/fixtures.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -18,7 +19,7 @@ bool isTestKeyName(const std::string& name) {
         lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     }
     for (const char* known : {"w", "a", "s", "d", "space", "return", "keypad enter", "escape", "f12", "up",
-                              "down", "left", "right", "left ctrl", "q", "e"}) {
+                              "down", "left", "right", "left ctrl", "q", "e", "printscreen", "f11"}) {
         if (lower == known) {
             return true;
         }
@@ -52,6 +53,21 @@ TEST(Settings, GoodLinesSetTheirValue) {
         {"sound_volume = 0", [](Settings& s) { s.soundVolume = 0; }},
         {"sound_volume = 35 # quieter", [](Settings& s) { s.soundVolume = 35; }},
         {"sound_volume = 100", [](Settings&) {}},
+        {"max_fps = 0", [](Settings&) {}},
+        {"max_fps = 144", [](Settings& s) { s.maxFps = 144; }},
+        {"max_fps = 1000", [](Settings& s) { s.maxFps = 1000; }},
+        {"key_screenshot = F11",
+         [](Settings& s) {
+             s.screenshotKeys = {"F11", ""};
+         }},
+        {"key_screenshot = F11, PrintScreen",
+         [](Settings& s) {
+             s.screenshotKeys = {"F11", "PrintScreen"};
+         }},
+        {"key_screenshot =",
+         [](Settings& s) {
+             s.screenshotKeys = {"", ""};
+         }},
         {"key_space = Left Ctrl",
          [](Settings& s) {
              s.bindings[kSpace] = {"Left Ctrl", ""};
@@ -64,8 +80,14 @@ TEST(Settings, GoodLinesSetTheirValue) {
          [](Settings& s) {
              s.bindings[kEnter] = {"Return", ""};
          }},
-        {"key_enter =", [](Settings& s) { s.bindings[kEnter] = {"", ""}; }},
-        {"key_space = # none", [](Settings& s) { s.bindings[kSpace] = {"", ""}; }},
+        {"key_enter =",
+         [](Settings& s) {
+             s.bindings[kEnter] = {"", ""};
+         }},
+        {"key_space = # none",
+         [](Settings& s) {
+             s.bindings[kSpace] = {"", ""};
+         }},
         {"# only a comment", [](Settings&) {}},
         {"   ", [](Settings&) {}},
     };
@@ -105,6 +127,10 @@ TEST(Settings, BadLinesAreReportedAndKeepTheDefault) {
         {"sound_volume = -5", "sound_volume takes"},
         {"sound_volume = loud", "sound_volume takes"},
         {"key_w = Hyperspace", "key_w names an unknown key 'Hyperspace'"},
+        {"key_screenshot = Print", "key_screenshot names an unknown key 'Print'"},
+        {"key_screenshot = F11, Q, E", "key_screenshot takes one or two key names separated by a comma"},
+        {"max_fps = 1001", "max_fps takes a whole number from 0 to 1000, not '1001'"},
+        {"max_fps = -1", "max_fps takes a whole number from 0 to 1000, not '-1'"},
         {"key_w = W, Q, E", "key_w takes one or two key names separated by a comma"},
         {"key_w = W,", "key_w has an empty key name"},
         {"key_f12 =", "key_f12 cannot be empty: F12's quit always has a key"},
@@ -155,7 +181,9 @@ TEST(Settings, NulBytesLongNamesAndSharedKeysAreReported) {
         {"a key bound to two game keys is kept, with a warning",
          "key_space = W\n",
          {"failsafe.cfg:1: warning: 'W' stands for both key_w and key_space"},
-         [](Settings& s) { s.bindings[kSpace] = {"W", ""}; }},
+         [](Settings& s) {
+             s.bindings[kSpace] = {"W", ""};
+         }},
         {"two keys swapped over two lines are no warning",
          "key_w = s\nkey_s = w\n",
          {},
@@ -180,6 +208,8 @@ TEST(Settings, TheWrittenDefaultsReadBackAsTheDefaultsAndBindEveryKey) {
     EXPECT_EQ(parsed(text, problems), Settings{});
     EXPECT_TRUE(problems.empty());
     EXPECT_NE(text.find("\nsound_volume = 100\n"), std::string::npos);
+    EXPECT_NE(text.find("\nmax_fps = 0\n"), std::string::npos);
+    EXPECT_NE(text.find("\nkey_screenshot = PrintScreen\n"), std::string::npos);
     EXPECT_NE(text.find("\n# At 1 one count turns the view by 0.0075 radian.\nmouse_speed = 1\n"),
               std::string::npos);
     for (std::int32_t key = 0; key < kGameKeyCount; ++key) {
@@ -258,6 +288,94 @@ TEST(SettingsFile, AFolderThatCannotBeWrittenIsNoError) {
     EXPECT_TRUE(problems.empty());
     rememberFullscreen(path, false);
     EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// user-dirs.dirs as xdg-user-dirs-update writes it on a German desktop, and its variants.
+TEST(UserFolders, ThePicturesFolderOfUserDirsIsReadAsXdgUserDirReadsIt) {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* home;
+        std::string expected;
+    };
+    const std::string german = "# This file is written by xdg-user-dirs-update\n"
+                               "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n"
+                               "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n"
+                               "XDG_VIDEOS_DIR=\"$HOME/Videos\"\n";
+    const std::vector<Case> cases = {
+        {"under $HOME", german, "/home/p", "/home/p/Bilder"},
+        {"an absolute folder", "XDG_PICTURES_DIR=\"/srv/images\"\n", "/home/p", "/srv/images"},
+        {"the last line counts", german + "XDG_PICTURES_DIR=\"$HOME/Images\"\n", "/home/p", "/home/p/Images"},
+        {"the home folder itself means none", "XDG_PICTURES_DIR=\"$HOME/\"\n", "/home/p", ""},
+        {"$HOME without a home", german, nullptr, ""},
+        {"a relative folder is ignored", "XDG_PICTURES_DIR=\"Bilder\"\n", "/home/p", ""},
+        {"a commented line is ignored", "#XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", "/home/p", ""},
+        {"$HOMEX is no $HOME", "XDG_PICTURES_DIR=\"$HOMEX/Bilder\"\n", "/home/p", ""},
+        {"no closing quote", "XDG_PICTURES_DIR=\"$HOME/Bilder\n", "/home/p", ""},
+        {"no such line", "XDG_MUSIC_DIR=\"$HOME/Musik\"\n", "/home/p", ""},
+        {"an empty file", "", "/home/p", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(picturesDirFromUserDirs(c.text, c.home), c.expected);
+    }
+}
+
+// Sets environment variables for one test and puts them back after it.
+class Environment {
+public:
+    void set(const char* name, const char* value) {
+        const char* old = std::getenv(name);
+        saved.push_back({name, old != nullptr, old != nullptr ? old : ""});
+        if (value != nullptr) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    ~Environment() {
+        for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
+            if (it->wasSet) {
+                setenv(it->name.c_str(), it->value.c_str(), 1);
+            } else {
+                unsetenv(it->name.c_str());
+            }
+        }
+    }
+
+private:
+    struct Saved {
+        std::string name;
+        bool wasSet;
+        std::string value;
+    };
+    std::vector<Saved> saved;
+};
+
+TEST(UserFolders, ScreenshotsGoWhereTheEnvironmentThenUserDirsThenHomeSay) {
+    test::TempDir dir;
+    test::writeTextFile(dir.file("config/user-dirs.dirs"), "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
+    struct Case {
+        const char* name;
+        const char* picturesDir;
+        std::string configHome;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"the environment first", "/x/pics", dir.file("config"), "/x/pics/failsafe"},
+        {"then user-dirs.dirs", nullptr, dir.file("config"), dir.file("home/Bilder/failsafe")},
+        {"a relative environment value is ignored", "pics", dir.file("config"),
+         dir.file("home/Bilder/failsafe")},
+        {"then ~/Pictures", nullptr, dir.file("nowhere"), dir.file("home/Pictures/failsafe")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Environment environment;
+        environment.set("HOME", dir.file("home").c_str());
+        environment.set("XDG_CONFIG_HOME", c.configHome.c_str());
+        environment.set("XDG_PICTURES_DIR", c.picturesDir);
+        EXPECT_EQ(defaultScreenshotFolder(), c.expected);
+    }
 }
 
 TEST(UserFolders, FollowTheXdgVariablesThenHome) {

@@ -280,6 +280,64 @@ check "   ...of the 3-D view" test "$(convert "$first_screenshot" -format %k inf
 check "   ...and says where on stderr" grep -q "screenshot saved to $first_screenshot" "$work/game.out"
 cp "$first_screenshot" "$work/screenshot.png" 2>/dev/null
 
+# wait_for_files PATTERN COUNT SECONDS: true once COUNT files match the pattern.
+wait_for_files() {
+    for _ in $(seq $(($3 * 10))); do
+        # shellcheck disable=SC2086
+        [ "$(ls $1 2>/dev/null | wc -l)" = "$2" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# The screenshot key as the settings file binds it; without XDG_PICTURES_DIR the
+# pictures folder is the one the desktop's user-dirs.dirs names.
+mkdir -p "$XDG_CONFIG_HOME" "$work/home"
+# shellcheck disable=SC2016
+printf '# written by xdg-user-dirs-update\nXDG_PICTURES_DIR="$HOME/Bilder"\n' >"$XDG_CONFIG_HOME/user-dirs.dirs"
+printf 'key_screenshot = F11\n' >"$work/shotkey.cfg"
+XDG_PICTURES_DIR= HOME="$work/home" start_game --window --config "$work/shotkey.cfg"
+xdotool key Print
+xdotool key F11
+check "the screenshot key bound in the settings file saves a screenshot" \
+    wait_for_files "$work/home/Bilder/failsafe/failsafe-*.png" 1 3
+xdotool key F12
+wait_game 1
+check "   ...and Print Screen, no longer bound, none" \
+    test "$(ls "$work"/home/Bilder/failsafe/failsafe-*.png | wc -l)" = 1
+check "   ...in the pictures folder of user-dirs.dirs" grep -q "screenshot saved to $work/home/Bilder/failsafe/" \
+    "$work/game.out"
+rm -f "$XDG_CONFIG_HOME/user-dirs.dirs"
+
+# mean_frame_time DEMO: the mean of the frame times a demo recorded.
+mean_frame_time() {
+    awk '/^dt / { dt = $2 } /^frames / { n += $2; t += $2 * dt } END { if (n > 0) printf "%.6f %d\n", t / n, n }' "$1"
+}
+
+# Without vsync max_fps caps the frames; the clock measures each one whole, so the
+# demo still replays to the same state.
+printf 'vsync = false\nmax_fps = 40\n' >"$work/capped.cfg"
+start_game --window --config "$work/capped.cfg" --record "$work/capped.txt"
+xdotool keydown w
+sleep 1
+xdotool keyup w
+xdotool key F12
+wait_game 1
+read -r capped_mean capped_frames <<<"$(mean_frame_time "$work/capped.txt")"
+echo "   max_fps 40: $capped_frames frames, $capped_mean s each"
+check "max_fps 40 without vsync spaces the frames 1/40 s apart" \
+    awk -v m="$capped_mean" 'BEGIN { exit !(m >= 0.022 && m < 0.035) }'
+capped_state=$(sed -n 's/^# final state: //p' "$work/capped.txt")
+check "   ...and the capped demo replays to the same state" \
+    test -n "$capped_state" -a "$capped_state" = "$(cd "$root" && "$replay_tool" "$work/capped.txt" | tail -n 1)"
+
+# ./play.sh builds the game and the runner and hands the game its options.
+if [ "$(realpath "$(dirname "$game")/..")" = "$(realpath "$root/build")" ]; then
+    play_version=$("$root/play.sh" --version 2>"$work/play.out" | tail -n 1)
+    check "./play.sh --version is the game's --version ($play_version)" test "$play_version" = "$("$game" --version)"
+    check "   ...and ./play.sh has built failsafe-replay" test -x "$root/build/bin/failsafe-replay"
+fi
+
 start_game
 close_window
 check "closing the window ends the game with exit code 0" wait_game 2
