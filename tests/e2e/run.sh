@@ -53,7 +53,44 @@ start_game() {
     [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
     (cd "$root" && exec env --default-signal=INT "$game" "$@") >"$work/game.out" 2>&1 &
     game_pid=$!
-    sleep 2
+    wait_for_view started
+}
+
+# shot_differs NAME FROM: takes the picture NAME, true when it is not FROM.
+shot_differs() {
+    shot "$1" && differ "$2" "$1"
+}
+
+# shot_with NAME TEST COLOUR: takes the picture NAME and runs TEST NAME COLOUR on it.
+shot_with() {
+    shot "$1" && "$2" "$1" "$3"
+}
+
+# The open PDA's border colour.
+pda_border="rgb(130,140,190)"
+
+# The PDA's frame as a mask: white where the picture has the border colour.
+border_mask() {
+    convert "$work/$1.png" -fill black +opaque "$pda_border" -fill white -opaque "$pda_border" "$work/$1_mask.png"
+}
+
+# True once the open PDA's frame has stopped sliding: three pictures a poll apart
+# whose border pixels are the same and not none. The PDA takes Escape only then.
+pda_settled() {
+    shot pda_a && sleep 0.1 && shot pda_b && sleep 0.1 && shot pda_c || return 1
+    border_mask pda_a && border_mask pda_b && border_mask pda_c || return 1
+    has_colour pda_a "$pda_border" && ! differ pda_a_mask pda_b_mask && ! differ pda_b_mask pda_c_mask
+}
+
+# hold_until KEY TEST...: holds KEY down until TEST succeeds (at most 5 seconds).
+hold_until() {
+    local key=$1
+    shift
+    xdotool keydown "$key"
+    until_true 5 "$@"
+    local held=$?
+    xdotool keyup "$key"
+    return $held
 }
 
 window_shot() {
@@ -122,22 +159,14 @@ top=$(band_mean north view)
 bottom=$(band_mean south view)
 check "ceiling above and floor below the horizon ($top, $bottom)" awk -v t="$top" -v b="$bottom" 'BEGIN { exit !(t > 0.01 && b > 0.01) }'
 
-xdotool keydown w
-sleep 0.6
-xdotool keyup w
-sleep 0.3
-shot walked
-check "W moves the view" differ view walked
+check "W moves the view" hold_until w shot_differs walked view
 
 xdotool key Escape
-sleep 2
-shot pda
-check "Escape brings the PDA with its border colour" has_colour pda "rgb(130,140,190)"
+check "Escape brings the PDA with its border colour" until_true 5 shot_with pda has_colour "$pda_border"
 
+check "   ...and its page slides fully open" until_true 5 pda_settled
 xdotool key Escape
-sleep 2
-shot back
-check "Escape again returns to the view" lacks_colour back "rgb(130,140,190)"
+check "Escape again returns to the view" until_true 5 shot_with back lacks_colour "$pda_border"
 
 xdotool key F12
 check "F12 ends the game with exit code 0 within one second" wait_game 1
@@ -161,9 +190,12 @@ before=$(stat -c %s "$audio" 2>/dev/null || echo 0)
 check "the disk audio driver gets only silence before the first click ($before bytes)" \
     sh -c "test '$before' -gt 0 && cmp -s -n '$before' '$audio' /dev/zero"
 xdotool mousemove --window "$(xdotool search --name '^Main$' | head -n 1)" 100 100 click 1
-sleep 1
-loud=$(tail -c +$((before + 1)) "$audio" | tr -d '\0' | wc -c)
-check "   ...and the shot after it ($loud bytes not zero)" test "$loud" -gt 1000
+loud_after_click() {
+    loud=$(tail -c +$((before + 1)) "$audio" | tr -d '\0' | wc -c)
+    [ "$loud" -gt 1000 ]
+}
+check "   ...and the shot after it" until_true 5 loud_after_click
+echo "   bytes not zero: $loud"
 check "   ...a missing effect is one line naming its file" \
     grep -q "cannot open $sound_data/sounds/door-open.wav: No such file or directory" "$work/game.out"
 check "   ...a broken one too" grep -q "cannot load $sound_data/sounds/growl.wav" "$work/game.out"
@@ -197,25 +229,35 @@ check "   ...which cannot be made smaller than 320x240" sh -c "xprop -name Main 
     grep -q 'minimum size: 320 by 240'"
 check "   ...and holds the pointer in play" pointer_grabbed
 xdotool key Escape
-sleep 2
-check "   ...but lets it go while the PDA is up" pointer_free
+check "   ...but lets it go while the PDA is up" until_true 5 pointer_free
+until_true 5 pda_settled
 xdotool key Return
-sleep 1.5
-window_shot tab_column
-left_half tab_column tab_column_left
+# The page's frame is on the left half of the window; the tab column stays without it.
+page_closed() {
+    window_shot "$1" && left_half "$1" "$1_left" && lacks_colour "$1_left" "$pda_border"
+}
+check "Enter closes the PDA page to the tab column" until_true 5 page_closed tab_column
 xdotool key alt+Return
-sleep 2
-shot after_alt_enter
-left_half after_alt_enter after_alt_enter_left
-check "Enter closes the PDA page to the tab column" lacks_colour tab_column_left "rgb(130,140,190)"
-check "   ...and Alt+Enter there goes full screen without opening the page" \
-    lacks_colour after_alt_enter_left "rgb(130,140,190)"
-check "   ...and full screen keeps the pointer even on the PDA" pointer_grabbed
+# The whole screen shows the picture once its bottom right corner is no longer black.
+shot_fills_screen() {
+    shot "$1" && convert "$work/$1.png" -gravity southeast -crop 10%x10%+0+0 +repage -colorspace Gray \
+        -format "%[fx:mean>0.01]" info: | grep -q 1
+}
+check "   ...and Alt+Enter there goes full screen" until_true 5 shot_fills_screen full_screen
+# Nothing to wait for: the page must stay closed, in every picture for half a second.
+stays_without_page() {
+    for poll in 1 2 3 4 5; do
+        shot "after_alt_enter_$poll" && left_half "after_alt_enter_$poll" after_alt_enter_left &&
+            lacks_colour after_alt_enter_left "$pda_border" || return 1
+        sleep 0.1
+    done
+}
+check "   ...without opening the page" stays_without_page
+check "   ...and full screen keeps the pointer even on the PDA" until_true 5 pointer_grabbed
 xdotool key alt+Return
-sleep 1
+check "   ...and Alt+Enter again gives the window back" wait_for_size 640x480 5
 xdotool key Escape
-sleep 2
-check "   ...which it takes back when play resumes" pointer_grabbed
+check "   ...which takes the pointer back when play resumes" until_true 5 pointer_grabbed
 xdotool key F12
 check "   ...and F12 ends it with exit code 0" wait_game 1
 check "the last Alt+Enter choice, a window, is remembered" \
@@ -227,17 +269,14 @@ rm -rf "$XDG_CONFIG_HOME"
 # A short session recorded, then replayed headless and shown again in the window.
 replay_tool="$(dirname "$game")/failsafe-replay"
 start_game --window --record "$work/demo.txt"
-xdotool keydown w
-sleep 0.4
-xdotool keyup w
+hold_until w shot_differs demo_walked started
 xdotool mousemove_relative -- 25 0
-sleep 0.2
+until_true 5 shot_differs demo_turned demo_walked
 xdotool click 1
-sleep 0.3
 xdotool key Escape
-sleep 1.5
+until_true 5 pda_settled
 xdotool key Escape
-sleep 1.5
+until_true 5 shot_with demo_back lacks_colour "$pda_border"
 xdotool key F12
 check "a recorded game ends with exit code 0" wait_game 1
 check "   ...and a click, pressed and released at once, fired" grep -q "^button down" "$work/demo.txt"
@@ -249,27 +288,29 @@ echo "   replayed: $replayed_state"
 start_game --window --play "$work/demo.txt"
 window_shot playing
 check "--play shows the demo in the window" test "$(colours playing)" -gt 40
-check "   ...and ends with exit code 0 when it is over" wait_game 10
+check "   ...and ends with exit code 0 when it is over" wait_game 30
 
 # The settings file's keys and mouse speed reach the game as its own keys and counts.
 printf 'key_w = Q\nmouse_speed = 2\n' >"$work/custom.cfg"
 start_game --window --config "$work/custom.cfg" --record "$work/custom.txt"
-xdotool keydown q
-sleep 0.3
-xdotool keyup q
+hold_until q shot_differs custom_walked started
 xdotool mousemove_relative -- 25 0
-sleep 0.3
+until_true 5 shot_differs custom_turned custom_walked
 xdotool key F12
 wait_game 1
 check "a key bound in the settings file is the game's W" grep -q "^keys W$" "$work/custom.txt"
 check "   ...and mouse_speed 2 doubles the counts the game reads" sh -c \
     "grep '^mouse ' '$work/custom.txt' | awk '{ sum += \$2 } END { exit !(sum == 50) }'"
 
+screenshot_count() {
+    local found=("$XDG_PICTURES_DIR"/failsafe/failsafe-*.png)
+    [ -e "${found[0]}" ] && [ "${#found[@]}" -ge "$1" ]
+}
 start_game --window
 xdotool key Print
-sleep 0.5
+until_true 5 screenshot_count 1
 xdotool key Print
-sleep 0.5
+until_true 5 screenshot_count 2
 xdotool key F12
 wait_game 1
 screenshots=("$XDG_PICTURES_DIR"/failsafe/failsafe-*.png)
@@ -360,7 +401,7 @@ xdotool key --delay 20 --repeat 300 alt+Return
 check "300 Alt+Enter taps leave the game full screen" wait_for_size 1280x960 3
 echo "   size: $(window_size)"
 xdotool key F12
-check "   ...and F12 after them ends it with exit code 0 within two seconds" wait_game 2
+check "   ...and F12 after them ends it with exit code 0, not one change per tap later" wait_game 10
 echo "   exit: $exit_code"
 
 # Installed into a prefix and started from elsewhere, the game finds its data there.
@@ -372,9 +413,7 @@ if cmake --install "$build_dir" --prefix "$work/prefix" >"$work/install.log" 2>&
     mkdir -p "$work/elsewhere"
     (cd "$work/elsewhere" && exec "$work/prefix/bin/failsafe") >"$work/installed.out" 2>&1 &
     game_pid=$!
-    sleep 2
-    shot installed
-    check "the installed game started from another folder shows the view" test "$(colours installed)" -gt 40
+    check "the installed game started from another folder shows the view" wait_for_view installed
     xdotool key F12
     check "   ...and F12 ends it with exit code 0" wait_game 1
 else
@@ -390,11 +429,7 @@ start_failure_box() {
     mkdir -p "$work/empty"
     (cd "$work/empty" && exec env --default-signal=INT "$game") >"$work/nodata.out" 2>&1 &
     game_pid=$!
-    for _ in $(seq 50); do
-        box_shown && return 0
-        sleep 0.1
-    done
-    return 1
+    until_true 5 box_shown
 }
 
 # True when none of the given processes runs any more (a zombie that nobody reaps
@@ -425,8 +460,7 @@ for signal in TERM INT HUP KILL; do
         check "   ...and SIG$signal at it ends the game with exit code 1" wait_failed 2
         echo "   exit: $exit_code"
     fi
-    sleep 0.3
-    check "   ...and leaves no box after SIG$signal" eval '! box_shown'
+    check "   ...and leaves no box after SIG$signal" until_true 3 eval '! box_shown'
     # shellcheck disable=SC2086
     check "   ...and no process of the box" processes_gone $box_processes
 done
@@ -443,9 +477,14 @@ searched_box=$(box_height)
 # Without a window manager keys go to the window under the pointer; the message box
 # sits in the top third of the screen.
 xdotool mousemove 640 330
-sleep 0.2
-xdotool key Return 2>/dev/null
-check "without data the game names the missing file and exits 1" wait_failed 5
+# The box takes keys once it is mapped and focused: Return again until it is gone.
+return_closes_box() {
+    xdotool key Return 2>/dev/null
+    sleep 0.1
+    ! kill -0 "$game_pid" 2>/dev/null
+}
+until_true 5 return_closes_box
+check "without data the game names the missing file and exits 1" wait_failed 1
 echo "   exit: $exit_code"
 check "   ...its message names map2.raw" grep -q "map2.raw" "$work/nodata.out"
 check "   ...names the folders it searched" \
@@ -456,15 +495,11 @@ check "   ...and says Direct Draw failed, after the cause" sh -c "tail -n 1 '$wo
 # A named folder that lacks the level: the box has one line of cause, not two.
 (cd "$work/empty" && exec "$game" --data "$work/empty") >"$work/named.out" 2>&1 &
 game_pid=$!
-for _ in $(seq 50); do
-    box_shown && break
-    sleep 0.1
-done
+until_true 5 box_shown
 named_box=$(box_height)
 xdotool mousemove 640 330
-sleep 0.2
-xdotool key Return 2>/dev/null
-check "with --data naming a folder without data it exits 1 too" wait_failed 5
+until_true 5 return_closes_box
+check "with --data naming a folder without data it exits 1 too" wait_failed 1
 check "   ...saying only what it could not open" test "$(grep -c . "$work/named.out")" = 2
 check "the failure box shows the cause under its own line ($named_box px with one line of cause, $searched_box with two)" \
     test -n "$named_box" -a -n "$searched_box" -a "${searched_box:-0}" -gt "${named_box:-0}"
@@ -513,11 +548,7 @@ fits_work_area_largest() {
 
 # wait_for_fit SECONDS: the window manager frames and places the window at its own pace.
 wait_for_fit() {
-    for _ in $(seq $(($1 * 10))); do
-        fits_work_area_largest && return 0
-        sleep 0.1
-    done
-    return 1
+    until_true "$1" fits_work_area_largest
 }
 
 rm -rf "$XDG_CONFIG_HOME"

@@ -82,6 +82,30 @@ shot() {
     import -window root "$work/$1.png"
 }
 
+# until_true SECONDS COMMAND...: polls the command every tenth of a second until it
+# succeeds; false when it has not within the time. Tests wait for what they need to
+# see, never for a fixed time, so that a loaded machine only makes them slower.
+until_true() {
+    local tries=$(($1 * 10))
+    shift
+    for _ in $(seq "$tries"); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# shot_shows_view NAME: takes the picture NAME, true when it holds the 3-D view (the
+# view has dozens of colours; a black screen or a bare window one or two).
+shot_shows_view() {
+    shot "$1" && [ "$(colours "$1")" -gt 40 ]
+}
+
+# Waits up to 10 seconds for the game's first picture, as NAME.
+wait_for_view() {
+    until_true 10 shot_shows_view "$1"
+}
+
 # The number of distinct colours in a picture.
 colours() {
     convert "$work/$1.png" -format %k info:

@@ -122,9 +122,7 @@ quit_game() {
 mkdir -p "$work/elsewhere"
 (cd "$work/elsewhere" && exec "$stage/usr/games/failsafe") >"$work/staged.out" 2>&1 &
 game_pid=$!
-sleep 2
-shot staged
-check "the staged game started from another folder shows the view" test "$(colours staged)" -gt 40
+check "the staged game started from another folder shows the view" wait_for_view staged
 check "   ...in a window whose class is the entry's StartupWMClass" test "$(window_class)" = "$(desktop_key StartupWMClass)"
 check "   ...and F12 ends it with exit code 0" quit_game
 
@@ -138,10 +136,7 @@ if unshare --user --map-root-user --mount true 2>/dev/null; then
         'mount -t overlay overlay -o lowerdir="$1/usr/share:/usr/share" /usr/share && exec "$2"' \
         sh "$stage" "$work/bin/failsafe") >"$work/bound.out" 2>&1 &
     game_pid=$!
-    sleep 2
-    shot bound
-    check "a copy started with the staged files bound at /usr finds $data_folder" \
-        test "$(colours bound)" -gt 40
+    check "a copy started with the staged files bound at /usr finds $data_folder" wait_for_view bound
     check "   ...and F12 ends it with exit code 0" quit_game
 else
     echo "skipped: this system allows no user namespace to bind the staged files at /usr"

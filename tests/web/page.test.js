@@ -20,6 +20,9 @@ const kShots = path.resolve(process.env.FAILSAFE_WEB_SHOTS || path.join(kBuild, 
 const kViewport = { width: 1024, height: 768 }; // the canvas at 3 times its size
 const kPdaBorder = [130, 140, 190];
 
+// The poll interval of every wait below: the tests wait for what they need to see,
+// never for a fixed time, so that a loaded machine only makes them slower.
+const kPollMs = 100;
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // The page, the console errors and page errors it has had (problems), and every
@@ -116,9 +119,34 @@ async function waitForShot(page, name, accept, timeoutMs) {
     if (accept(image) || Date.now() > until) {
       return image;
     }
-    await sleep(100);
+    await sleep(kPollMs);
   }
 }
+
+// Waits for the game to draw count more frames than it had when called.
+async function waitForFrames(page, count) {
+  const from = await page.evaluate(() => Module.framesDrawn);
+  await page.waitForFunction((until) => Module.framesDrawn >= until, { polling: kPollMs, timeout: 10000 },
+                             from + count);
+}
+
+// Holds the key down until the picture differs enough from before.
+async function holdUntilChanged(page, key, before, name, share, timeoutMs) {
+  await page.keyboard.down(key);
+  const image = await waitForShot(page, name, (shot) => differingShare(before, shot) > share, timeoutMs);
+  await page.keyboard.up(key);
+  return image;
+}
+
+const isThreeDView = (image) => {
+  try {
+    assertThreeDView(image, "");
+    return true;
+  } catch {
+    return false;
+  }
+};
+const isPlaying = (image) => distinctColours(image) > 40 && !showsColour(image, kPdaBorder);
 
 describe("the served page", () => {
   let server;
@@ -143,8 +171,7 @@ describe("the served page", () => {
     const firstFrameMs = Number(await page.evaluate(() => document.body.dataset.firstFrame));
     t.diagnostic(`first frame ${firstFrameMs.toFixed(0)} ms after navigation`);
     assert.ok(firstFrameMs < 2000, `first frame after ${firstFrameMs} ms`);
-    await sleep(300);
-    const first = await canvasShot(page, "1-first");
+    const first = await waitForShot(page, "1-first", isThreeDView, 5000);
     await page.screenshot({ path: path.join(kShots, "page.png") });
     assertThreeDView(first, "first picture");
     const box = await (await page.$("#canvas")).boundingBox();
@@ -156,12 +183,12 @@ describe("the served page", () => {
     assert.equal(await page.$eval("body", (body) => body.dataset.touch), undefined);
     assert.ok(await page.$eval("#start", (hint) => getComputedStyle(hint).display !== "none"));
 
-    const framesBefore = await page.evaluate(() => Module.framesDrawn);
-    await sleep(1000);
-    const framesAfter = await page.evaluate(() => Module.framesDrawn);
-    t.diagnostic(`${framesAfter - framesBefore} frames drawn in one second`);
+    const idleFrom = Date.now();
+    await waitForFrames(page, 60);
+    const idleSeconds = (Date.now() - idleFrom) / 1000;
+    t.diagnostic(`60 frames drawn in ${idleSeconds.toFixed(2)} s`);
     idleChange = differingShare(first, await canvasShot(page, "2-idle"));
-    t.diagnostic(`${(idleChange * 100).toFixed(1)}% of the picture changed in a second without input`);
+    t.diagnostic(`${(idleChange * 100).toFixed(1)}% of the picture changed in 60 frames without input`);
     assert.deepEqual(problems, []);
   });
 
@@ -175,9 +202,10 @@ describe("the served page", () => {
   it("decodes every sound effect and plays the shot of a click through Web Audio", async (t) => {
     const before = await page.evaluate(() => Module.failsafeAudio.played);
     await page.mouse.down();
-    await sleep(100);
+    await waitForFrames(page, 2);
     await page.mouse.up();
-    await sleep(300);
+    await page.waitForFunction((count) => Module.failsafeAudio.played > count, { polling: kPollMs, timeout: 5000 },
+                               before);
     const audio = await page.evaluate(() => {
       const state = Module.failsafeAudio;
       return {
@@ -208,11 +236,7 @@ describe("the served page", () => {
 
   it("walks while W is held", async () => {
     const before = await canvasShot(page, "3-before-walk");
-    await page.keyboard.down("KeyW");
-    await sleep(500);
-    await page.keyboard.up("KeyW");
-    await sleep(300);
-    const walked = await canvasShot(page, "4-walked");
+    const walked = await holdUntilChanged(page, "KeyW", before, "4-walked", Math.max(0.2, idleChange * 3), 5000);
     assertPlaying(walked, "after walking");
     const change = differingShare(before, walked);
     assert.ok(change > Math.max(0.2, idleChange * 3), `${(change * 100).toFixed(1)}% changed`);
@@ -224,10 +248,10 @@ describe("the served page", () => {
     const y = kViewport.height / 2;
     for (let step = 1; step <= 10; step++) {
       await page.mouse.move(x + step * 10, y);
-      await sleep(20);
+      await waitForFrames(page, 1);
     }
-    await sleep(500);
-    const turned = await canvasShot(page, "6-turned");
+    const threshold = Math.max(0.2, idleChange * 3);
+    const turned = await waitForShot(page, "6-turned", (image) => differingShare(before, image) > threshold, 5000);
     assertPlaying(turned, "after turning");
     const change = differingShare(before, turned);
     assert.ok(change > Math.max(0.2, idleChange * 3), `${(change * 100).toFixed(1)}% changed`);
@@ -245,8 +269,7 @@ describe("the served page", () => {
     await page.keyboard.press("Escape");
     const back = await waitForShot(page, "8-pda-closed", (image) => !showsColour(image, kPdaBorder), 5000);
     assert.ok(!showsColour(back, kPdaBorder), "the PDA is gone");
-    await sleep(600);
-    assertPlaying(await canvasShot(page, "9-back"), "after the PDA");
+    assertPlaying(await waitForShot(page, "9-back", isPlaying, 5000), "after the PDA");
     assert.deepEqual(problems, []);
   });
 
@@ -263,8 +286,7 @@ describe("the served page", () => {
     await waitForShot(page, "11-pda-closed-again", (image) => !showsColour(image, kPdaBorder), 5000);
     await page.mouse.click(kViewport.width / 2, kViewport.height / 2);
     await page.waitForFunction(() => document.pointerLockElement !== null, { timeout: 2000 });
-    await sleep(600);
-    assertPlaying(await canvasShot(page, "12-playing-again"), "after the second PDA");
+    assertPlaying(await waitForShot(page, "12-playing-again", isPlaying, 5000), "after the second PDA");
   });
 
   it("ends on F12 and offers to start again", async () => {
@@ -286,8 +308,7 @@ describe("the single-file page", () => {
       const file = path.join(kBuild, "failsafe-single.html");
       const { page, problems } = await openPage(chromium, `file://${file}`);
       await page.waitForSelector("body[data-first-frame]", { timeout: 5000 });
-      await sleep(300);
-      assertThreeDView(await canvasShot(page, "single-first"), "single-file page");
+      assertThreeDView(await waitForShot(page, "single-first", isThreeDView, 5000), "single-file page");
       // From disk there is nothing to install and no worker to keep it.
       assert.equal(await page.$("link[rel=manifest]"), null, "no manifest");
       assert.equal(await page.evaluate(() => navigator.serviceWorker?.controller ?? null), null, "no service worker");
