@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace failsafe {
 
@@ -35,6 +36,12 @@ inline constexpr std::array<const char*, kSoundEffectCount> kSoundEffectNames = 
 
 inline const char* soundEffectName(SoundEffect effect) {
     return kSoundEffectNames[static_cast<std::size_t>(effect)];
+}
+
+// The effects' folder inside the data folder, and each effect's file in it.
+inline constexpr const char* kSoundFolderName = "sounds";
+inline std::string soundFileName(SoundEffect effect) {
+    return std::string(soundEffectName(effect)) + ".wav";
 }
 
 } // namespace failsafe

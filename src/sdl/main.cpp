@@ -81,7 +81,7 @@ failsafe::SdlOptions backendOptions(const failsafe::Settings& settings, const fa
     options.soundPercent = settings.soundVolume;
     options.keyNames = settings.bindings;
     options.screenshotKeyNames = settings.screenshotKeys;
-    options.soundFolder = data.path("sounds");
+    options.soundFolder = data.path(failsafe::kSoundFolderName);
     options.nextScreenshotPath = [folder = failsafe::defaultScreenshotFolder()] {
         if (folder.empty()) {
             std::fprintf(stderr, "no folder for screenshots: neither XDG_PICTURES_DIR nor HOME is set\n");

@@ -132,7 +132,7 @@ bool SdlAudio::openDevice(std::string& why) {
 
 void SdlAudio::loadEffects(const std::string& soundFolder) {
     for (std::int32_t i = 0; i < kSoundEffectCount; ++i) {
-        const std::string path = soundFolder + "/" + kSoundEffectNames[static_cast<std::size_t>(i)] + ".wav";
+        const std::string path = soundFolder + "/" + soundFileName(static_cast<SoundEffect>(i));
         Mix_Chunk* chunk = loadEffect(path);
         if (chunk == nullptr) {
             continue;

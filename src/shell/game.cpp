@@ -43,7 +43,7 @@ bool Game::init(Platform& host, const DataFolder& data, const RenderShape& shape
     angularVelocity = 0.0f;
     fireCooldown = 0.0f;
     firing = false;
-    health = 100.0f;
+    health = kFullHealth;
     brightness = 1.0f;
 
     if (!clock.start(host)) {

@@ -6,6 +6,7 @@
 #include "shell/frame_clock.h"
 #include "shell/input_devices.h"
 #include "shell/sound_cues.h"
+#include "world/rules.h"
 #include "world/vector_math.h"
 
 #include <cstdint>
@@ -63,7 +64,7 @@ public:
     Vec2 position = kStartPosition;
     bool firing = false;
     float fireCooldown = 0.0f; // ticks
-    float health = 100.0f;
+    float health = kFullHealth;
     float brightness = 1.0f;
     std::unique_ptr<Renderer> renderer;
     std::unique_ptr<World> world;

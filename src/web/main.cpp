@@ -99,7 +99,7 @@ EMSCRIPTEN_KEEPALIVE void failsafe_touch_fire(int down) {
 
 int main() {
     WebSession& current = session();
-    current.platform.useSoundFolder(current.data.path("sounds"));
+    current.platform.useSoundFolder(current.data.path(failsafe::kSoundFolderName));
     current.game = failsafe::startGame(current.platform, current.data);
     if (current.game == nullptr) {
         return 0;

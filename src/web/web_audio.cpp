@@ -103,7 +103,7 @@ void WebAudio::start(const std::string& soundFolder) {
         return;
     }
     for (int i = 0; i < kSoundEffectCount; ++i) {
-        const std::string path = soundFolder + "/" + kSoundEffectNames[static_cast<std::size_t>(i)] + ".wav";
+        const std::string path = soundFolder + "/" + soundFileName(static_cast<SoundEffect>(i));
         webAudioLoad(i, path.c_str());
     }
 }

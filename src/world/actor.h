@@ -1,5 +1,6 @@
 #pragma once
 
+#include "world/rules.h"
 #include "world/vector_math.h"
 
 #include <cstdint>
@@ -20,7 +21,7 @@ public:
 
     Vec2 position{};
     Vec2 velocity{};
-    float health = 100.0f;
+    float health = kFullHealth;
     float hitTimer = 0.0f; // ticks of hit picture left; shots pass while it runs
 };
 

@@ -106,7 +106,7 @@ void World::decodeSquare(std::int32_t x, std::int32_t y) {
         auto monster = std::make_unique<Monster>();
         monster->reset();
         monster->position = Vec2{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
-        monster->health = 100.0f;
+        monster->health = kFullHealth;
         actors[actorCount++] = std::move(monster);
         break;
     }

@@ -8,6 +8,9 @@ namespace failsafe {
 inline constexpr float kTicksPerSecond = 75.0f;
 inline constexpr float kSecondsPerTick = 0.013333334f;
 
+// The health every actor starts with, the player and each monster alike.
+inline constexpr float kFullHealth = 100.0f;
+
 // Every actor's body, the player's and the monsters', is a square of this side; the
 // same square is what shots strike.
 inline constexpr float kBodySize = 0.6f;

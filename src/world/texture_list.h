@@ -53,9 +53,11 @@ inline constexpr std::array<TextureFile, kTextureCount> kTextureFiles{{
     {"gun2", 64, true},
 }};
 
-// The file's path in the data folder, "textures/NAME.raw".
+// The textures' folder inside the data folder, and a file's path from the data
+// folder, "textures/NAME.raw".
+inline constexpr const char* kTextureFolderName = "textures";
 inline std::string texturePath(const TextureFile& file) {
-    return std::string("textures/") + file.name + ".raw";
+    return std::string(kTextureFolderName) + "/" + file.name + ".raw";
 }
 
 } // namespace failsafe

@@ -17,7 +17,7 @@ World::World() {
     actors[0] = std::make_unique<Monster>();
     actors[0]->reset();
     actors[0]->position = Vec2{0.0f, 0.0f};
-    actors[0]->health = 100.0f;
+    actors[0]->health = kFullHealth;
     actorCount = 1;
 
     outsideCell.seen = 0;

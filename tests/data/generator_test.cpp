@@ -158,8 +158,8 @@ TEST(SoundGenerator, WritesPlainMonoWavs) {
     const std::vector<mkdata::SynthesisedSound> sounds = mkdata::synthesiseSounds();
     ASSERT_EQ(sounds.size(), static_cast<std::size_t>(kSoundEffectCount));
     for (std::size_t i = 0; i < sounds.size(); ++i) {
-        SCOPED_TRACE(sounds[i].name);
-        EXPECT_STREQ(sounds[i].name, kSoundEffectNames[i]) << "sounds are not in SoundEffect order";
+        SCOPED_TRACE(sounds[i].name());
+        EXPECT_STREQ(sounds[i].name(), kSoundEffectNames[i]) << "sounds are not in SoundEffect order";
         const std::vector<std::uint8_t> wav = mkdata::encodeWav(sounds[i].samples);
         ASSERT_EQ(wav.size(), 44 + sounds[i].samples.size() * 2);
         EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
@@ -232,13 +232,13 @@ TEST(SoundGenerator, EverySoundIsShortLoudByItsRoleBelowTheCeilingAndEndsAtZero)
     const std::vector<mkdata::SynthesisedSound> sounds = mkdata::synthesiseSounds();
     ASSERT_EQ(sounds.size(), kLoudnessBands.size());
     for (const mkdata::SynthesisedSound& sound : sounds) {
-        SCOPED_TRACE(sound.name);
+        SCOPED_TRACE(sound.name());
         const auto band =
             std::find_if(kLoudnessBands.begin(), kLoudnessBands.end(),
-                         [&](const LoudnessBand& b) { return std::string(b.name) == sound.name; });
+                         [&](const LoudnessBand& b) { return std::string(b.name) == sound.name(); });
         ASSERT_NE(band, kLoudnessBands.end());
         const Loudness figures = measure(sound.samples);
-        const std::string name = sound.name;
+        const std::string name = sound.name();
         EXPECT_LT(figures.seconds, name == "power-up" || name == "alarm" ? 3.0f : 1.0f);
         EXPECT_GT(figures.seconds, 0.02f);
         EXPECT_NEAR(figures.loudness, band->loudness, 1.0);
@@ -306,7 +306,7 @@ TEST(SoundGenerator, SynthesisesTheSameSamplesEveryTime) {
     const std::vector<mkdata::SynthesisedSound> second = mkdata::synthesiseSounds();
     ASSERT_EQ(first.size(), second.size());
     for (std::size_t i = 0; i < first.size(); ++i) {
-        EXPECT_EQ(first[i].samples, second[i].samples) << first[i].name;
+        EXPECT_EQ(first[i].samples, second[i].samples) << first[i].name();
     }
 }
 

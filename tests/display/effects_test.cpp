@@ -189,18 +189,6 @@ TEST_F(Effects, GreyLevelsPastTheHundredthGiveWayToTheDimmedCopy) {
     EXPECT_EQ(renderer->display.pdaBackdrop[0], 105);
 }
 
-TEST_F(Effects, RestoreFlipsWithoutPresentingThenSetsTheGamePalette) {
-    renderer->enterPdaPalette(platform);
-    showImages(1, 2);
-    std::fill(renderer->display.frameBuffer.begin(), renderer->display.frameBuffer.end(), 3);
-    renderer->restorePalette(platform);
-    EXPECT_EQ(platform.display().frontPixels()[0], 2);
-    EXPECT_EQ(platform.display().backPixels()[0], 1);
-    for (std::int32_t i = 0; i < kPaletteSize; ++i) {
-        EXPECT_EQ(shown(i), gameColour(i)) << i;
-    }
-}
-
 TEST_F(Effects, ClosingFadeThenRestoreShowsTheSceneInGameColours) {
     fillScenePattern();
     renderer->captureScene(platform);

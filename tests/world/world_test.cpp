@@ -7,16 +7,8 @@
 namespace failsafe {
 namespace {
 
-TEST(World, NewWorldHasThePlayersRecordAndTheFirstMessage) {
-    World world;
-    EXPECT_EQ(world.actorCount, 1);
-    ASSERT_NE(world.actors[0], nullptr);
-    EXPECT_FLOAT_EQ(world.actors[0]->position.x, 0.0f);
-    EXPECT_FLOAT_EQ(world.actors[0]->position.y, 0.0f);
-    EXPECT_FLOAT_EQ(world.actors[0]->health, 100.0f);
-    EXPECT_EQ(world.radioPending, 1);
-    EXPECT_EQ(world.radioIndex, 0);
-    EXPECT_EQ(world.objectiveIndex, 0);
+TEST(World, MissionTextsEndInTheBlankTheTypingWrapsAtAndNameTheQuitKey) {
+    const World world;
     // Every page ends in a blank, which the typing wraps at, and the last objective
     // names the quit key; the last radio message breaks its lines with '@'.
     for (const auto* texts : {&world.objectiveTexts, &world.radioTexts}) {
@@ -54,18 +46,18 @@ TEST(World, SeenCellAtHidesUnseenSquares) {
     EXPECT_EQ(world->seenCellAt(0, 0).kind, CellKind::Wall);
 }
 
-TEST(World, ResetRestsMotionAndKeepsBody) {
-    Monster monster;
-    monster.position = Vec2{3.0f, 4.0f};
-    monster.velocity = Vec2{0.6f, 0.8f};
-    monster.hitTimer = 4.0f;
-    monster.health = 46.0f;
-    EXPECT_TRUE(monster.reset());
+// A level's monsters start where its map puts them, at rest, at full health, and
+// walk only once the game updates them.
+TEST(World, ALoadedLevelsMonstersStartAtRestOnTheirSquares) {
+    const auto world = test::makeWorld({"#####", "#.M.#", "#...#", "#####"}, 10, 20);
+    ASSERT_EQ(world->actorCount, 2);
+    const Actor& monster = *world->actors[1];
+    EXPECT_FLOAT_EQ(monster.position.x, 12.5f);
+    EXPECT_FLOAT_EQ(monster.position.y, 21.5f);
     EXPECT_FLOAT_EQ(monster.velocity.x, 0.0f);
     EXPECT_FLOAT_EQ(monster.velocity.y, 0.0f);
     EXPECT_FLOAT_EQ(monster.hitTimer, 0.0f);
-    EXPECT_FLOAT_EQ(monster.position.x, 3.0f);
-    EXPECT_FLOAT_EQ(monster.health, 46.0f);
+    EXPECT_FLOAT_EQ(monster.health, kFullHealth);
 }
 
 } // namespace

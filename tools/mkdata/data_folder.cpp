@@ -1,6 +1,9 @@
+#include "display/display.h"
 #include "mkdata/asset_sources.h"
 #include "mkdata/mkdata.h"
 #include "mkdata/painters.h"
+#include "pda/pda_screen.h"
+#include "world/world.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -121,12 +124,12 @@ bool generateDataFolder(const std::filesystem::path& assets, const std::filesyst
         !readSourceFile(assets / "palette.pal", paletteBytes)) {
         return false;
     }
-    if (!makeFolder(out / "textures") || !makeFolder(out / "sounds")) {
+    if (!makeFolder(out / kTextureFolderName) || !makeFolder(out / kSoundFolderName)) {
         return false;
     }
     StagedFiles files;
-    if (!files.write(out / "map2.raw", level) || !files.write(out / "font.raw", font) ||
-        !files.write(out / "palette.pal", paletteBytes)) {
+    if (!files.write(out / kLevelFileName, level) || !files.write(out / kFontFileName, font) ||
+        !files.write(out / kPaletteFileName, paletteBytes)) {
         return false;
     }
     for (const PaintedTexture& texture : paintTextures()) {
@@ -135,7 +138,7 @@ bool generateDataFolder(const std::filesystem::path& assets, const std::filesyst
         }
     }
     for (const SynthesisedSound& sound : synthesiseSounds()) {
-        if (!files.write(out / "sounds" / (std::string(sound.name) + ".wav"), encodeWav(sound.samples))) {
+        if (!files.write(out / kSoundFolderName / soundFileName(sound.effect), encodeWav(sound.samples))) {
             return false;
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mkdata/paint_kit.h"
+#include "platform/sound_effect.h"
 #include "world/texture_list.h"
 
 #include <array>
@@ -25,7 +26,8 @@ std::vector<PaintedTexture> paintTextures();
 
 // One sound effect as the game loads it: sounds/NAME.wav, 16-bit mono samples.
 struct SynthesisedSound {
-    const char* name;
+    SoundEffect effect;
+    const char* name() const { return soundEffectName(effect); }
     std::vector<std::int16_t> samples;
 };
 

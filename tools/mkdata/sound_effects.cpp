@@ -316,8 +316,7 @@ constexpr Recipe kRecipes[kSoundEffectCount] = {
 std::vector<SynthesisedSound> synthesiseSounds() {
     std::vector<SynthesisedSound> sounds;
     for (const Recipe& recipe : kRecipes) {
-        sounds.push_back({soundEffectName(recipe.effect),
-                          recipe.synthesise().toPcm(fromDecibels(roleLoudness(recipe.role)))});
+        sounds.push_back({recipe.effect, recipe.synthesise().toPcm(fromDecibels(roleLoudness(recipe.role)))});
     }
     return sounds;
 }

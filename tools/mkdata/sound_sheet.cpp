@@ -69,7 +69,7 @@ void drawRow(SheetCanvas& sheet, const SynthesisedSound& sound, std::int32_t top
     double loudness = 0.0;
     measure(sound.samples, peak, loudness);
     char label[96];
-    std::snprintf(label, sizeof(label), "%s  %d.%03d s  loudness %d dB  peak %d dB", sound.name,
+    std::snprintf(label, sizeof(label), "%s  %d.%03d s  loudness %d dB  peak %d dB", sound.name(),
                   count / kSoundSampleRate, count % kSoundSampleRate * 1000 / kSoundSampleRate,
                   wholeDecibels(loudness), wholeDecibels(peak));
     sheet.drawLabel(label, kMargin, top, font, kLabel);
