@@ -84,13 +84,15 @@ function differingShare(first, second) {
   return differing / (first.width * first.height);
 }
 
-function showsColour(image, [red, green, blue]) {
-  for (let i = 0; i < image.rgb.length; i += 3) {
-    if (image.rgb[i] === red && image.rgb[i + 1] === green && image.rgb[i + 2] === blue) {
-      return true;
-    }
+// The open PDA: its frame's colour over more than a hundredth of the picture. A few
+// pixels of that colour are not the PDA: the page's hint box has them too.
+function showsPda(image) {
+  const mask = borderMask(image);
+  let count = 0;
+  for (const bit of mask) {
+    count += bit === "1" ? 1 : 0;
   }
-  return false;
+  return count > mask.length / 100;
 }
 
 // Pictures of the game in play, not a blank canvas or a single colour. Once the
@@ -98,7 +100,7 @@ function showsColour(image, [red, green, blue]) {
 // later pictures.
 function assertPlaying(image, what) {
   assert.ok(distinctColours(image) > 40, `${what}: ${distinctColours(image)} colours`);
-  assert.ok(!showsColour(image, kPdaBorder), `${what}: the PDA is not up`);
+  assert.ok(!showsPda(image), `${what}: the PDA is not up`);
 }
 
 // The first view: many colours, lit near the viewer above and below and dark
@@ -130,6 +132,49 @@ async function waitForFrames(page, count) {
                              from + count);
 }
 
+// The pixels of the PDA's border colour, as one string to compare.
+function borderMask(image) {
+  const [red, green, blue] = kPdaBorder;
+  let mask = "";
+  for (let i = 0; i < image.rgb.length; i += 3) {
+    mask += image.rgb[i] === red && image.rgb[i + 1] === green && image.rgb[i + 2] === blue ? "1" : "0";
+  }
+  return mask;
+}
+
+// Waits until the open PDA's frame has stopped sliding: three pictures a poll apart
+// with the same border pixels, and some. The PDA takes Escape only then.
+async function waitForPdaSettled(page, name) {
+  const masks = [];
+  const until = Date.now() + 5000;
+  while (Date.now() < until) {
+    const image = await canvasShot(page, name);
+    masks.push(borderMask(image));
+    const last = masks.slice(-3);
+    if (last.length === 3 && showsPda(image) && last.every((mask) => mask === last[0])) {
+      return;
+    }
+    await sleep(kPollMs);
+  }
+  assert.fail("the PDA's page did not settle within 5 seconds");
+}
+
+// Waits until the game is back in play after the PDA: the closing fade changes the
+// palette every frame, a still view without input changes nothing, so two pictures
+// a poll apart that are alike, in many colours and without the PDA, are play.
+async function waitForStillView(page, name) {
+  let previous = null;
+  const until = Date.now() + 5000;
+  for (;;) {
+    const image = await canvasShot(page, name);
+    if ((previous && isPlaying(image) && differingShare(previous, image) === 0) || Date.now() > until) {
+      return image;
+    }
+    previous = image;
+    await sleep(kPollMs);
+  }
+}
+
 // Holds the key down until the picture differs enough from before.
 async function holdUntilChanged(page, key, before, name, share, timeoutMs) {
   await page.keyboard.down(key);
@@ -146,7 +191,7 @@ const isThreeDView = (image) => {
     return false;
   }
 };
-const isPlaying = (image) => distinctColours(image) > 40 && !showsColour(image, kPdaBorder);
+const isPlaying = (image) => distinctColours(image) > 40 && !showsPda(image);
 
 describe("the served page", () => {
   let server;
@@ -196,7 +241,9 @@ describe("the served page", () => {
     await page.mouse.click(kViewport.width / 2, kViewport.height / 2);
     await page.waitForFunction(() => document.pointerLockElement === document.getElementById("canvas"),
                                { timeout: 2000 });
-    assert.ok(await page.$eval("#start", (hint) => getComputedStyle(hint).display === "none"), "the hint goes");
+    // The hint goes on the lock's own event, which may come a moment after the lock.
+    await page.waitForFunction(() => getComputedStyle(document.getElementById("start")).display === "none",
+                               { polling: kPollMs, timeout: 2000 });
   });
 
   it("decodes every sound effect and plays the shot of a click through Web Audio", async (t) => {
@@ -259,17 +306,16 @@ describe("the served page", () => {
 
   it("opens the PDA on Escape and closes it on the next", async (t) => {
     await page.keyboard.press("Escape");
-    const pda = await waitForShot(page, "7-pda", (image) => showsColour(image, kPdaBorder), 5000);
-    assert.ok(showsColour(pda, kPdaBorder), "the PDA's border colour is on screen");
+    const pda = await waitForShot(page, "7-pda", (image) => showsPda(image), 5000);
+    assert.ok(showsPda(pda), "the PDA's border colour is on screen");
     const locked = await page.evaluate(() => document.pointerLockElement !== null);
     t.diagnostic(`the mouse is ${locked ? "still locked" : "let go"} after Escape`);
 
-    // The PDA takes Escape again once its page has slid fully open, about 1.2 s in.
-    await sleep(1500);
+    await waitForPdaSettled(page, "7-pda-settled");
     await page.keyboard.press("Escape");
-    const back = await waitForShot(page, "8-pda-closed", (image) => !showsColour(image, kPdaBorder), 5000);
-    assert.ok(!showsColour(back, kPdaBorder), "the PDA is gone");
-    assertPlaying(await waitForShot(page, "9-back", isPlaying, 5000), "after the PDA");
+    const back = await waitForShot(page, "8-pda-closed", (image) => !showsPda(image), 5000);
+    assert.ok(!showsPda(back), "the PDA is gone");
+    assertPlaying(await waitForStillView(page, "9-back"), "after the PDA");
     assert.deepEqual(problems, []);
   });
 
@@ -277,16 +323,17 @@ describe("the served page", () => {
     // Chromium lets go of a locked mouse on a real Escape and keeps the key event;
     // headless, the test's Escape reaches the page instead, so the page lets go here.
     await page.evaluate(() => document.exitPointerLock());
-    const pda = await waitForShot(page, "10-pda-on-release", (image) => showsColour(image, kPdaBorder), 5000);
-    assert.ok(showsColour(pda, kPdaBorder), "the PDA's border colour is on screen");
+    const pda = await waitForShot(page, "10-pda-on-release", (image) => showsPda(image), 5000);
+    assert.ok(showsPda(pda), "the PDA's border colour is on screen");
     assert.ok(await page.$eval("#start", (hint) => getComputedStyle(hint).display !== "none"), "the hint is back");
 
-    await sleep(1500);
+    await waitForPdaSettled(page, "10-pda-settled");
     await page.keyboard.press("Escape");
-    await waitForShot(page, "11-pda-closed-again", (image) => !showsColour(image, kPdaBorder), 5000);
+    const closed = await waitForShot(page, "11-pda-closed-again", (image) => !showsPda(image), 5000);
+    assert.ok(!showsPda(closed), "the PDA is gone again");
     await page.mouse.click(kViewport.width / 2, kViewport.height / 2);
     await page.waitForFunction(() => document.pointerLockElement !== null, { timeout: 2000 });
-    assertPlaying(await waitForShot(page, "12-playing-again", isPlaying, 5000), "after the second PDA");
+    assertPlaying(await waitForStillView(page, "12-playing-again"), "after the second PDA");
   });
 
   it("ends on F12 and offers to start again", async () => {
