@@ -143,7 +143,7 @@ void WebPlatform::onKey(const char* code, bool down) {
 void WebPlatform::onMouseMove(std::int32_t movementX) {
     // Like a foreground-only device: nothing comes through while the mouse is not ours.
     if (pointerLocked) {
-        pendingMotion += movementX;
+        pendingMotion.add(movementX);
     }
 }
 
@@ -212,9 +212,8 @@ bool WebPlatform::keyDown(std::int32_t virtualKey) {
 
 MouseReading WebPlatform::readMouse() {
     MouseReading reading{};
-    reading.motionX = pendingMotion;
+    reading.motionX = pendingMotion.take();
     reading.firstButton = firstButton || touchFire || touchFireTapped;
-    pendingMotion = 0;
     touchFireTapped = false;
     return reading;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/flip_chain.h"
+#include "platform/motion_sum.h"
 #include "platform/platform.h"
 #include "web/web_audio.h"
 
@@ -58,7 +59,7 @@ public:
     // drag as mouse counts and the fire button as the first button. They need no
     // pointer lock, which touch screens do not have.
     void onTouchKey(std::int32_t virtualKey, bool down);
-    void onTouchTurn(std::int32_t counts) { pendingMotion += counts; }
+    void onTouchTurn(std::int32_t counts) { pendingMotion.add(counts); }
     void onTouchFire(bool down);
 
 private:
@@ -75,7 +76,7 @@ private:
 
     FlipChain chain;
     std::vector<std::uint8_t> rgbaPixels;
-    std::int32_t pendingMotion = 0;
+    MotionSum pendingMotion;
     bool firstButton = false;
     bool touchFire = false;
     // A fire tap shorter than a frame still fires once.
