@@ -16,7 +16,6 @@ struct Placement {
     float angle = 0.0f;
 };
 
-inline constexpr float kNorth = 1.5707964f;
 inline constexpr float kWest = 3.1415927f;
 
 // The first view of the game: the atrium, toward its north door.

@@ -4,6 +4,7 @@
 #include "headless/headless_platform.h"
 #include "platform/data_folder.h"
 #include "render/renderer.h"
+#include "support/fixtures.h"
 #include "support/fuzz_file.h"
 #include "world/world.h"
 
@@ -23,68 +24,15 @@ namespace {
 using fuzz::check;
 
 constexpr float kEast = 0.0f;
-constexpr float kNorth = 1.5707964f;
 constexpr float kWest = 3.1415927f;
 constexpr float kSouth = 4.712389f;
 
-void writeBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    check(file != nullptr, "data folder file can be created");
-    check(std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size(), "data folder file written");
-    std::fclose(file);
-}
+// The tests' own small data folder, made once per fuzzer process.
+struct ScratchDataFolder {
+    ScratchDataFolder() { test::writeDataFolder(folder.path().string()); }
+    std::string path() const { return folder.path().string(); }
 
-// Sprites are opaque in their middle and transparent at the edges, so that the
-// sprite drawer's runs are exercised as well.
-std::vector<std::uint8_t> textureBytes(std::int32_t side, bool sprite) {
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(side) * side);
-    for (std::int32_t v = 0; v < side; ++v) {
-        for (std::int32_t u = 0; u < side; ++u) {
-            const bool edge = u < side / 8 || u >= side - side / 8 || v < side / 16;
-            const auto checker = static_cast<std::uint8_t>(224 + ((u / 8 + v / 8) % 2) * 7);
-            bytes[static_cast<std::size_t>(v) * side + u] = sprite && edge ? 0 : checker;
-        }
-    }
-    return bytes;
-}
-
-// A data folder the renderer can start from, made once per fuzzer process.
-class ScratchDataFolder {
-public:
-    ScratchDataFolder() {
-        std::string pattern = std::filesystem::temp_directory_path() / "failsafe-fuzz-data-XXXXXX";
-        check(mkdtemp(pattern.data()) != nullptr, "data folder created");
-        root = pattern;
-        std::filesystem::create_directory(root / "textures");
-
-        std::string palette = "PALETTE 0 256\n";
-        for (std::int32_t i = 0; i < 256; ++i) {
-            const std::int32_t j = i % 32;
-            palette += std::to_string(j * 8) + " " + std::to_string(255 - j * 8) + " " +
-                       std::to_string((j * 37) % 256) + "\n";
-        }
-        writeBytes(root / "palette.pal", std::vector<std::uint8_t>(palette.begin(), palette.end()));
-
-        for (const TextureFile& file : kTextureFiles) {
-            writeBytes(root / texturePath(file), textureBytes(file.size, file.sprite));
-        }
-        std::vector<std::uint8_t> font(kFontBytes);
-        for (std::size_t i = 0; i < font.size(); ++i) {
-            font[i] = (i % 3) == 0 ? kFontInk : 0;
-        }
-        writeBytes(root / "font.raw", font);
-    }
-    ~ScratchDataFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
-    }
-    ScratchDataFolder(const ScratchDataFolder&) = delete;
-    ScratchDataFolder& operator=(const ScratchDataFolder&) = delete;
-
-    std::string path() const { return root.string(); }
-
-private:
-    std::filesystem::path root;
+    test::TempDir folder;
 };
 
 struct View {
@@ -129,7 +77,7 @@ std::unique_ptr<Renderer> startRenderer(const ScratchDataFolder& folder, Platfor
     return renderer;
 }
 
-void drawViews(Renderer& renderer, const std::array<View, 4>& views, std::int32_t count) {
+void drawViews(Renderer& renderer, Platform& platform, const std::array<View, 4>& views, std::int32_t count) {
     for (std::int32_t i = 0; i < count; ++i) {
         renderer.renderFrame(platform, views[i].position, views[i].angle, i % 2 == 1);
     }
@@ -153,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     renderer->pda.world = world.get();
 
     std::array<View, 4> views{};
-    drawViews(*renderer, views, edgeViews(*world, views));
+    drawViews(*renderer, platform, views, edgeViews(*world, views));
 
     // Through every door, opened, from the first floor square and from just off the
     // grid, where a player pushed along the edge may stand.
@@ -169,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         views[count++] = View{centre, kSouth};
     }
     views[count++] = View{Vec2{-0.5f, 64.5f}, kEast};
-    drawViews(*renderer, views, count);
+    drawViews(*renderer, platform, views, count);
 
     renderer->view.world = &startWorld;
     renderer->pda.world = &startWorld;

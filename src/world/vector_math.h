@@ -7,6 +7,9 @@
 namespace failsafe {
 
 inline constexpr float kHalfPi = 1.5707964f;
+// The view angle that looks north, toward -y; angles grow counter-clockwise, and at
+// this one the view vectors come out exact.
+inline constexpr float kNorth = kHalfPi;
 
 // A position, direction or velocity in map units (one unit is the side of a square).
 struct Vec2 {

@@ -43,7 +43,6 @@ namespace failsafe {
 namespace {
 
 constexpr Vec2 kStart{50.5f, 50.5f};
-constexpr float kNorth = 1.5707964f;
 
 // The fixture data folder's room, with its monster six squares north of the start,
 // through a started renderer on a headless display.

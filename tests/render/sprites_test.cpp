@@ -11,7 +11,6 @@ namespace {
 using test::Coverage;
 
 constexpr int kFree = 0xFFFF;
-constexpr float kNorth = 1.5707964f; // looking toward -y, where the view vectors are exact
 
 struct Monsters {
     float health = 100.0f;
