@@ -1,6 +1,7 @@
 #include "sdl/sdl_audio.h"
 
 #include "platform/data_folder.h"
+#include "platform/wav_header.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -68,6 +69,12 @@ Mix_Chunk* loadEffect(const std::string& path) {
     if (bytes.size() > kMaxEffectBytes) {
         std::fprintf(stderr, "%s: longer than %zu MB; that effect stays silent\n", path.c_str(),
                      kMaxEffectBytes >> 20);
+        return nullptr;
+    }
+    // SDL_mixer believes the header: checked first, a lying one is refused here.
+    WavFormat format;
+    if (!checkWavHeader(bytes.data(), bytes.size(), format, why)) {
+        std::fprintf(stderr, "%s: %s; that effect stays silent\n", path.c_str(), why.c_str());
         return nullptr;
     }
     Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);

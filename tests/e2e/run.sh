@@ -182,6 +182,14 @@ sound_data="$work/sound-data"
 cp -r "$root/data" "$sound_data"
 find "$sound_data/sounds" -name '*.wav' ! -name shot.wav -delete
 printf 'RIFF, but no wave in it' >"$sound_data/sounds/growl.wav"
+# A header that lies: 16-bit mono PCM at 1 Hz, half a million samples, which SDL's rate
+# conversion overflows on. And an empty file.
+python3 -c 'import struct, sys
+data = bytes(1000000)
+fmt = struct.pack("<HHIIHH", 1, 1, 1, 2, 2, 16)
+body = b"WAVE" + b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", len(data)) + data
+sys.stdout.buffer.write(b"RIFF" + struct.pack("<I", len(body)) + body)' >"$sound_data/sounds/hit.wav"
+: >"$sound_data/sounds/death.wav"
 # Opened like a file, a FIFO would wait for a writer and the game never start.
 mkfifo "$sound_data/sounds/alarm.wav"
 audio="$work/audio.raw"
@@ -198,7 +206,10 @@ check "   ...and the shot after it" until_true 5 loud_after_click
 echo "   bytes not zero: $loud"
 check "   ...a missing effect is one line naming its file" \
     grep -q "cannot open $sound_data/sounds/door-open.wav: No such file or directory" "$work/game.out"
-check "   ...a broken one too" grep -q "cannot load $sound_data/sounds/growl.wav" "$work/game.out"
+check "   ...a broken one too" grep -q "$sound_data/sounds/growl.wav: not a RIFF WAVE file" "$work/game.out"
+check "   ...one whose header lies about its rate too" \
+    grep -q "$sound_data/sounds/hit.wav: 1 Hz, not from 8000 to 48000" "$work/game.out"
+check "   ...and an empty one" grep -q "$sound_data/sounds/death.wav: empty file" "$work/game.out"
 check "   ...and a FIFO in an effect's place too" \
     grep -q "$sound_data/sounds/alarm.wav: not a regular file" "$work/game.out"
 check "   ...one line for each of the 15 silent effects" test "$(grep -c 'stays silent' "$work/game.out")" = 15
