@@ -155,7 +155,11 @@ int main(int argc, char** argv) {
         exitCode = failsafe::runGame(platform, data);
     }
     if (platform.wasFullscreenToggled() && !settingsPath.empty()) {
-        failsafe::rememberFullscreen(settingsPath, platform.isFullscreen());
+        std::string problem;
+        if (!failsafe::rememberFullscreen(settingsPath, platform.isFullscreen(), problem) &&
+            !problem.empty()) {
+            std::fprintf(stderr, "the full-screen choice is not saved: %s\n", problem.c_str());
+        }
     }
     return exitCode;
 }

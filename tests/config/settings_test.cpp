@@ -3,10 +3,17 @@
 #include "config/user_folders.h"
 #include "support/fixtures.h"
 
+#include <atomic>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace failsafe {
@@ -243,7 +250,8 @@ TEST(SettingsFile, TheFullScreenChoiceIsRememberedAndReadNextTime) {
     test::TempDir dir;
     const std::string path = dir.file("failsafe.cfg");
     test::writeTextFile(path, "# my keys\nkey_space = Left Ctrl\nfullscreen = true\n");
-    rememberFullscreen(path, false);
+    std::string problem;
+    EXPECT_TRUE(rememberFullscreen(path, false, problem)) << problem;
     const std::vector<std::uint8_t> bytes = test::readFile(path);
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
               "# my keys\nkey_space = Left Ctrl\nfullscreen = false\n");
@@ -272,7 +280,9 @@ TEST(SettingsFile, FilesThatCannotBeUsedAreReportedAndTheDefaultsStand) {
         EXPECT_EQ(loadSettingsFile(c.path, isTestKeyName, problems), Settings{});
         ASSERT_EQ(problems.size(), 1u);
         EXPECT_NE(problems[0].find(c.problem), std::string::npos) << problems[0];
-        rememberFullscreen(c.path, false);
+        std::string problem;
+        EXPECT_FALSE(rememberFullscreen(c.path, false, problem));
+        EXPECT_EQ(problem, "");
     }
     EXPECT_TRUE(std::filesystem::is_directory(dir.file("folder.cfg")));
     EXPECT_EQ(std::filesystem::file_size(dir.file("huge.cfg")), kMaxSettingsFileBytes + 1);
@@ -286,7 +296,9 @@ TEST(SettingsFile, AFolderThatCannotBeWrittenIsNoError) {
     std::vector<std::string> problems;
     EXPECT_EQ(loadSettingsFile(path, isTestKeyName, problems), Settings{});
     EXPECT_TRUE(problems.empty());
-    rememberFullscreen(path, false);
+    std::string problem;
+    EXPECT_FALSE(rememberFullscreen(path, false, problem));
+    EXPECT_EQ(problem, "");
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
@@ -376,6 +388,159 @@ TEST(UserFolders, ScreenshotsGoWhereTheEnvironmentThenUserDirsThenHomeSay) {
         environment.set("XDG_PICTURES_DIR", c.picturesDir);
         EXPECT_EQ(defaultScreenshotFolder(), c.expected);
     }
+}
+
+std::string fileText(const std::string& path) {
+    const std::vector<std::uint8_t> bytes = test::readFile(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// The names in the folder, apart from the settings file itself: what writers left.
+std::vector<std::string> leftBeside(const test::TempDir& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        if (entry.path().filename() != "failsafe.cfg") {
+            names.push_back(entry.path().filename().string());
+        }
+    }
+    return names;
+}
+
+TEST(SettingsFile, RememberingKeepsTheFilesModeAndLeavesNoTemporary) {
+    test::TempDir dir;
+    const std::string path = dir.file("failsafe.cfg");
+    test::writeTextFile(path, "fullscreen = true\n");
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    std::string problem;
+    EXPECT_TRUE(rememberFullscreen(path, false, problem)) << problem;
+    EXPECT_EQ(fileText(path), "fullscreen = false\n");
+    EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0640));
+    EXPECT_EQ(leftBeside(dir), std::vector<std::string>{});
+}
+
+TEST(SettingsFile, AReadOnlyFileIsLeftAsItIsAndThatIsSaid) {
+    test::TempDir dir;
+    const std::string path = dir.file("failsafe.cfg");
+    test::writeTextFile(path, "# mine, not to be written\nfullscreen = true\n");
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    std::string problem;
+    EXPECT_FALSE(rememberFullscreen(path, false, problem));
+    EXPECT_EQ(problem, path + " is read-only: left as it is");
+    EXPECT_EQ(fileText(path), "# mine, not to be written\nfullscreen = true\n");
+    EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0444));
+}
+
+// A FIFO at the name a writer might pick is never opened: a writer that did would
+// block on it, or move it over the settings.
+TEST(SettingsFile, AFifoBesideTheFileIsNeitherWaitedOnNorWrittenInto) {
+    test::TempDir dir;
+    const std::string path = dir.file("failsafe.cfg");
+    test::writeTextFile(path, "fullscreen = true\n");
+    const std::string fifo = path + ".new";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    // Held open for reading, so that a writer opening it would not block this test.
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    std::string problem;
+    EXPECT_TRUE(rememberFullscreen(path, false, problem)) << problem;
+    char byte = 0;
+    EXPECT_LE(read(reader, &byte, 1), 0);
+    close(reader);
+    EXPECT_TRUE(std::filesystem::is_regular_file(path));
+    EXPECT_EQ(fileText(path), "fullscreen = false\n");
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+}
+
+// Games ending at once each write the whole file: a reader never finds less, and the
+// temporaries all go.
+TEST(SettingsFile, WritersAtOnceLeaveTheWholeFileEveryTime) {
+    test::TempDir dir;
+    const std::string path = dir.file("failsafe.cfg");
+    const std::string kept = "# my keys\nkey_space = Left Ctrl\n";
+    test::writeTextFile(path, kept + "fullscreen = true\n");
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> writers;
+    for (int w = 0; w < 3; ++w) {
+        writers.emplace_back([&, w] {
+            std::string problem;
+            for (int i = 0; i < 200 && !stop; ++i) {
+                rememberFullscreen(path, (i + w) % 2 == 0, problem);
+            }
+        });
+    }
+    std::int32_t cut = 0;
+    for (int i = 0; i < 400; ++i) {
+        const std::string text = fileText(path);
+        if (text.rfind(kept, 0) != 0) {
+            ++cut;
+        }
+    }
+    stop = true;
+    for (std::thread& writer : writers) {
+        writer.join();
+    }
+    EXPECT_EQ(cut, 0);
+    EXPECT_EQ(fileText(path).rfind(kept, 0), 0u);
+    EXPECT_EQ(leftBeside(dir), std::vector<std::string>{});
+}
+
+// Runs check as an ordinary user (root searches every folder): its exit code.
+int exitCodeAsUser(const std::function<bool()>& check) {
+    const pid_t child = fork();
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+            _exit(2);
+        }
+        _exit(check() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(SettingsFile, APlaceThatCannotBeLookedIntoIsSaidAndNothingIsWritten) {
+    test::TempDir dir;
+    std::filesystem::permissions(dir.path(), std::filesystem::perms(0755));
+    std::filesystem::create_symlink(dir.file("nowhere.cfg"), dir.file("dangling.cfg"));
+    std::filesystem::create_symlink(dir.file("loop-b.cfg"), dir.file("loop-a.cfg"));
+    std::filesystem::create_symlink(dir.file("loop-a.cfg"), dir.file("loop-b.cfg"));
+    std::filesystem::create_directories(dir.file("closed"));
+    test::writeTextFile(dir.file("closed/failsafe.cfg"), "key_w = Q\n");
+    std::filesystem::permissions(dir.file("closed"), std::filesystem::perms(0600));
+    struct Case {
+        const char* name;
+        std::string path;
+        std::string problem;
+    };
+    const std::vector<Case> cases = {
+        {"a folder that cannot be searched", dir.file("closed/failsafe.cfg"),
+         "cannot open " + dir.file("closed/failsafe.cfg") + ": Permission denied"},
+        {"a link to nothing", dir.file("dangling.cfg"),
+         dir.file("dangling.cfg") + ": a symbolic link to " + dir.file("nowhere.cfg") +
+             ", which does not exist"},
+        {"a loop of links", dir.file("loop-a.cfg"),
+         "cannot open " + dir.file("loop-a.cfg") + ": Too many levels of symbolic links"},
+        {"a name too long", dir.file(std::string(300, 'n')),
+         "cannot open " + dir.file(std::string(300, 'n')) + ": File name too long"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int code = exitCodeAsUser([&] {
+            std::vector<std::string> problems;
+            const bool defaults = loadSettingsFile(c.path, isTestKeyName, problems) == Settings{};
+            std::string problem;
+            rememberFullscreen(c.path, false, problem);
+            const bool said = problems.size() == 1 && problems[0] == c.problem;
+            if (!said) {
+                std::fprintf(stderr, "said: %s\n", problems.empty() ? "nothing" : problems[0].c_str());
+            }
+            return defaults && said && problem.empty();
+        });
+        EXPECT_EQ(code, 0);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("nowhere.cfg")));
+    std::filesystem::permissions(dir.file("closed"), std::filesystem::perms(0755));
+    EXPECT_EQ(fileText(dir.file("closed/failsafe.cfg")), "key_w = Q\n");
 }
 
 TEST(UserFolders, FollowTheXdgVariablesThenHome) {
