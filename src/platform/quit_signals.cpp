@@ -53,8 +53,9 @@ void catchUnlessIgnored(int signal) {
     struct sigaction handler {};
     handler.sa_handler = onQuitSignal;
     sigemptyset(&handler.sa_mask);
-    // A blocking wait the signal interrupts carries on; the request is read later.
-    handler.sa_flags = SA_RESTART;
+    // Without SA_RESTART: a blocking call the signal interrupts returns (EINTR)
+    // instead of waiting on, deaf to the request, for something that may never come.
+    handler.sa_flags = 0;
     sigaction(signal, &handler, nullptr);
 }
 

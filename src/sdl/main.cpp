@@ -7,6 +7,7 @@
 #include "demo/demo.h"
 #include "demo/state_line.h"
 #include "platform/data_folder.h"
+#include "platform/standard_streams.h"
 #include "sdl/sdl_platform.h"
 #include "shell/startup.h"
 #include "world/world.h"
@@ -124,6 +125,7 @@ int playDemo(failsafe::Platform& platform, const failsafe::DataFolder& data, con
 } // namespace
 
 int main(int argc, char** argv) {
+    failsafe::openMissingStandardStreams();
     SDL_SetMainReady();
     const failsafe::CommandLine line = failsafe::parseCommandLine(argc, argv);
     switch (line.action) {

@@ -1,6 +1,7 @@
 #include "platform/quit_signals.h"
 
 #include <array>
+#include <cerrno>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -60,6 +61,45 @@ TEST(QuitSignals, ASignalIgnoredByWhoeverStartedTheGameStaysIgnored) {
         return quitSignalled() ? 1 : 0;
     });
     EXPECT_TRUE(exitedWith(status, 0)) << status;
+}
+
+// A read that never gets its bytes ends when a quit signal comes: the signal is
+// sent again and again, so that one lands while the child is in the read.
+TEST(QuitSignals, ABlockingCallReturnsWhenAQuitSignalComes) {
+    for (const SignalCase& c : kQuitSignalCases) {
+        SCOPED_TRACE(c.name);
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t child = fork();
+        if (child == 0) {
+            signal(c.signal, SIG_DFL);
+            catchQuitSignals();
+            int never[2];
+            if (pipe(never) != 0 || write(ready[1], "r", 1) != 1) {
+                _exit(3);
+            }
+            char byte = 0;
+            const ssize_t got = read(never[0], &byte, 1);
+            _exit(got < 0 && errno == EINTR && quitSignalled() ? 0 : 1);
+        }
+        char byte = 0;
+        ASSERT_EQ(read(ready[0], &byte, 1), 1);
+        close(ready[0]);
+        close(ready[1]);
+        int status = 0;
+        bool ended = false;
+        for (int i = 0; i < 200 && !ended; ++i) {
+            kill(child, c.signal);
+            usleep(10'000);
+            ended = waitpid(child, &status, WNOHANG) == child;
+        }
+        if (!ended) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+        }
+        EXPECT_TRUE(ended) << "the read outlived the signal";
+        EXPECT_TRUE(exitedWith(status, 0)) << status;
+    }
 }
 
 struct BlockingWaitCase {

@@ -2,6 +2,7 @@
 #include "display/display.h"
 #include "options/arguments.h"
 #include "platform/game_keys.h"
+#include "platform/standard_streams.h"
 #include "replay/replay_script.h"
 #include "replay/soak.h"
 
@@ -104,6 +105,7 @@ int runScript(const std::string& scriptPath, const failsafe::ReplayOptions& opti
 } // namespace
 
 int main(int argc, char** argv) {
+    failsafe::openMissingStandardStreams();
     RunnerLine line;
     std::vector<std::string> scripts;
     std::string error;
