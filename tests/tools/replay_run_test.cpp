@@ -1,3 +1,4 @@
+#include "png/png_writer.h"
 #include "replay/replay_script.h"
 #include "support/fixtures.h"
 #include "tools/state_line.h"
@@ -172,6 +173,14 @@ TEST_F(ReplayRun, GameThatCannotStartEndsWithExitCode0AndNoState) {
     const ReplayOutput output = run("frames 10\nstate\n", missing);
     EXPECT_EQ(output.exitCode, 0);
     EXPECT_TRUE(output.lines.empty());
+}
+
+// A full disk is said as the system says it, not as the PNG library's "Write Error".
+TEST(PngWriter, AWriteThatFailsIsSaidWithItsReason) {
+    const std::vector<std::uint8_t> rgb(16 * 8 * 3, 200);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(writePngRgb("/dev/full", rgb.data(), 16, 8));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "cannot write /dev/full: No space left on device\n");
 }
 
 } // namespace
