@@ -4,10 +4,13 @@
 #include "shell/frame_clock.h"
 #include "shell/game.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cinttypes>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 namespace failsafe {
@@ -15,6 +18,8 @@ namespace failsafe {
 namespace {
 
 constexpr std::int64_t kNanosecond = 1'000'000'000;
+// The longest a playback waits without looking at the window: a 60 Hz frame's time.
+constexpr std::int64_t kWaitSliceNanoseconds = kNanosecond / 60;
 // Room kept for what closes a script: its last frames line and the final state.
 constexpr std::size_t kClosingBytes = 1024;
 // How far from the measured count a step is searched for: a live counter past 2^53
@@ -56,9 +61,59 @@ DemoRecorder::DemoRecorder(Platform& livePlatform, std::FILE* output, std::size_
     }
 }
 
+DemoRecorder::DemoRecorder(Platform& livePlatform, DemoFile& demoFile)
+    : DemoRecorder(livePlatform, demoFile.stream()) {
+    file = &demoFile;
+}
+
+void DemoRecorder::noteData(const std::string& dataHash) {
+    write("data " + dataHash + "\n");
+}
+
 void DemoRecorder::write(const std::string& text) {
-    std::fputs(text.c_str(), out);
+    if (failed) {
+        return;
+    }
+    errno = 0;
+    if (std::fputs(text.c_str(), out) == EOF) {
+        fail(errno != 0 ? std::strerror(errno) : "a write did not go through");
+    }
     bytesWritten += text.size();
+}
+
+void DemoRecorder::fail(const std::string& why) {
+    if (failed) {
+        return;
+    }
+    failed = true;
+    std::fprintf(stderr, "the demo %s is incomplete: %s\n", file != nullptr ? file->name().c_str() : "",
+                 why.c_str());
+}
+
+// The frames so far go out whole; the first flush also puts the file in place.
+void DemoRecorder::flush() {
+    writePendingFrames();
+    if (failed) {
+        return;
+    }
+    errno = 0;
+    if (std::fflush(out) != 0) {
+        fail(errno != 0 ? std::strerror(errno) : "a write did not go through");
+        return;
+    }
+    std::string why;
+    if (file != nullptr && !file->place(why)) {
+        fail(why);
+    }
+    lastFlushCount = lastCount;
+    flushedOnce = true;
+}
+
+void DemoRecorder::setMouseInUse(bool inUse) {
+    inner.setMouseInUse(inUse);
+    if (!inUse && frameOpen) {
+        flush();
+    }
 }
 
 // The frames so far stay a whole script; what follows is not written.
@@ -66,7 +121,7 @@ void DemoRecorder::stopRecording() {
     writePendingFrames();
     write("# recording stopped before frame " + std::to_string(frames) + ": a script holds at most " +
           std::to_string(byteLimit) + " bytes\n");
-    std::fflush(out);
+    flush();
     std::fprintf(stderr, "demo full: recording stopped before frame %" PRId64 "\n", frames);
     full = true;
 }
@@ -160,6 +215,9 @@ void DemoRecorder::endFrame() {
         write(lines);
     }
     ++pendingFrames;
+    if (!flushedOnce || lastCount - lastFlushCount >= frequency) {
+        flush();
+    }
 }
 
 // The runner's count that gives the very step the game took: the measured count,
@@ -202,8 +260,9 @@ void DemoRecorder::finish(const std::string& finalState) {
         return;
     }
     writePendingFrames();
-    write("# final state: " + finalState + "\n");
-    std::fflush(out);
+    // The line a replay reads to know the recording is whole, and to check its end.
+    write("final " + finalState + "\n");
+    flush();
 }
 
 DemoPlayer::DemoPlayer(Platform& screenPlatform, std::vector<ReplayCommand> script_, bool paced)
@@ -263,8 +322,18 @@ void DemoPlayer::keepToRealTime() {
         static_cast<__int128>(script.counterValue() - scriptStart) * kNanosecond / scriptFrequency);
     const std::int64_t realNanoseconds = static_cast<std::int64_t>(
         static_cast<__int128>(inner.counterValue() - realStart) * kNanosecond / realFrequency);
-    if (scriptNanoseconds > realNanoseconds) {
-        std::this_thread::sleep_for(std::chrono::nanoseconds(scriptNanoseconds - realNanoseconds));
+    // In slices, with the window's events handled between them, so that F12, Alt+Enter,
+    // closing the window or a signal act within a slice even when a frame lasts an hour.
+    std::int64_t behind = scriptNanoseconds - realNanoseconds;
+    while (behind > 0) {
+        std::this_thread::sleep_for(std::chrono::nanoseconds(std::min(behind, kWaitSliceNanoseconds)));
+        inner.drainEvents();
+        if (inner.keyDown(VkF12)) {
+            return;
+        }
+        behind = scriptNanoseconds -
+                 static_cast<std::int64_t>(static_cast<__int128>(inner.counterValue() - realStart) *
+                                           kNanosecond / realFrequency);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "demo/demo_file.h"
 #include "demo/replay_commands.h"
 #include "headless/headless_platform.h"
 #include "platform/forwarding_platform.h"
@@ -20,18 +21,31 @@ namespace failsafe {
 // plays the script to the same state lines and the same pictures.
 class DemoRecorder final : public ForwardingPlatform {
 public:
-    // out stays the caller's; lines go to it as frames end. Recording stops, with a
-    // comment saying so, before the script would grow past what the runner reads.
+    // out stays the caller's; lines go to it as frames end, and reach it at least
+    // once a second of play and whenever the PDA opens, so that a game killed or
+    // crashed leaves a demo that replays to within a second of its end. Recording
+    // stops, with a comment saying so, before the script would grow past what the
+    // runner reads.
     DemoRecorder(Platform& live, std::FILE* out, std::size_t maxBytes = kMaxReplayScriptBytes);
+    // The same into a demo file, moved into place at the first flush.
+    explicit DemoRecorder(Platform& live, DemoFile& file);
 
-    // Ends the script: the frame in progress, then the final state as a comment.
+    // Names the data played on (dataHashText), for a replay to compare with its own.
+    void noteData(const std::string& dataHash);
+    // Ends the script: the frame in progress, then the final state as its last line.
     void finish(const std::string& finalState);
     std::int64_t frameCount() const { return frames; }
+    // False once a write or a flush failed; the failure was said on stderr, once.
+    bool complete() const { return !failed; }
+    // Says that the demo is incomplete, and why; only the first failure is said.
+    void fail(const std::string& why);
 
     bool keyDown(std::int32_t virtualKey) override;
     MouseReading readMouse() override;
     std::int64_t counterValue() override;
     void drainEvents() override;
+    // The PDA opening lets the pointer go: a moment worth keeping should the game die.
+    void setMouseInUse(bool inUse) override;
 
 private:
     // What the game was given in one frame.
@@ -51,8 +65,13 @@ private:
     void writePendingFrames();
     void write(const std::string& text);
     void stopRecording();
+    void flush();
 
     std::FILE* out;
+    DemoFile* file = nullptr;
+    bool failed = false;
+    std::int64_t lastFlushCount = 0;
+    bool flushedOnce = false;
     FrameInput current{};
     bool frameOpen = false;
     std::int64_t lastCount = 0;

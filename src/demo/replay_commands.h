@@ -8,7 +8,7 @@
 
 namespace failsafe {
 
-enum class ReplayOp { FrameTime, Keys, Mouse, Button, Frames, Shot, State, Sounds, Clock };
+enum class ReplayOp { FrameTime, Keys, Mouse, Button, Frames, Shot, State, Sounds, Clock, Data, Final };
 
 inline constexpr std::int32_t kMaxReplayKeys = 16;
 // An hour, far beyond the 1/30 second a frame is cut to. Longer steps only add up to
@@ -25,7 +25,7 @@ struct ReplayCommand {
     std::int32_t amount = 0; // Mouse: motion; Frames: how many
     bool down = false;       // Button
     std::int64_t rate = 0;   // Clock: counter ticks per second
-    std::string name;        // Shot
+    std::string name;        // Shot: the picture's name; Data: the data's hash; Final: the state line
 };
 
 // Reads one line. False with a message when it is not a command; a blank or
@@ -45,9 +45,19 @@ inline constexpr std::size_t kMaxReplayScriptBytes = std::size_t{32} << 20;
 // The script file: a regular file of at most kMaxReplayScriptBytes. False with the
 // reason when it is not one, cannot be read, or has a bad line.
 bool loadReplayScript(const std::string& path, std::vector<ReplayCommand>& commands, std::string& error);
+// The same, with what a replay should know of a recording (one with a data line) in
+// warnings: that it ends without its final line, or that its last line was cut
+// (that line is left out, since a cut "keys W SPACE" reads as another command).
+bool loadReplayScript(const std::string& path, std::vector<ReplayCommand>& commands, std::string& error,
+                      std::vector<std::string>& warnings);
 
 // The counter rate the script asks for with clock, or the runner's own.
 std::int64_t scriptClockRate(const std::vector<ReplayCommand>& commands);
+// The script's command of that kind (the last, for final), or null.
+const ReplayCommand* findReplayCommand(const std::vector<ReplayCommand>& commands, ReplayOp op);
+// "LINE: recorded on other data ..." when the script names other data than dataHash
+// (dataHashText), for the caller to put its name before; empty when it does not.
+std::string otherDataWarning(const std::vector<ReplayCommand>& commands, const std::string& dataHash);
 
 // The frame time a script starts with until a dt line sets another.
 inline constexpr double kDefaultReplayFrameTime = 1.0 / 60.0;

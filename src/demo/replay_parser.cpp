@@ -110,6 +110,20 @@ bool readNothing(const Words&, ReplayCommand&, std::string&) {
     return true;
 }
 
+bool readDataHash(const Words& words, ReplayCommand& command, std::string&) {
+    command.name = words[1];
+    return command.name.size() == 16 &&
+           command.name.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+// The state line as the runner prints it: its words, one space apart.
+bool readFinalState(const Words& words, ReplayCommand& command, std::string&) {
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        command.name += (i > 1 ? " " : "") + words[i];
+    }
+    return words.size() > 1;
+}
+
 // One command word: the number of words after it (-1: any), the reader of those
 // words, and what it says when they do not fit (a reader may say more itself).
 struct Verb {
@@ -122,7 +136,7 @@ struct Verb {
     const char* help;
 };
 
-constexpr std::array<Verb, 9> kVerbs{{
+constexpr std::array<Verb, 11> kVerbs{{
     {"clock", ReplayOp::Clock, 1, readClockRate,
      "clock takes one whole number of counter ticks per second, above 0", "clock HZ",
      "the counter's ticks per second, before any frames (default 10^9)"},
@@ -141,6 +155,10 @@ constexpr std::array<Verb, 9> kVerbs{{
     {"state", ReplayOp::State, 0, readNothing, "state takes nothing", "state", "print the game's state"},
     {"sounds", ReplayOp::Sounds, 0, readNothing, "sounds takes nothing", "sounds",
      "print the effects played since the last sounds line"},
+    {"data", ReplayOp::Data, 1, readDataHash, "data takes the data's hash, 16 hex digits", "data HASH",
+     "the data a recording was made on: a warning when this data differs"},
+    {"final", ReplayOp::Final, -1, readFinalState, "final takes the state line the recording ended in",
+     "final STATE", "the state a recording ended in: exit code 3 when the replay ends in another"},
 }};
 
 bool parseWords(const Words& words, ReplayCommand& command, std::string& error) {
@@ -230,7 +248,23 @@ std::int64_t scriptClockRate(const std::vector<ReplayCommand>& commands) {
     return HeadlessPlatform::kFrequency;
 }
 
-bool loadReplayScript(const std::string& path, std::vector<ReplayCommand>& commands, std::string& error) {
+const ReplayCommand* findReplayCommand(const std::vector<ReplayCommand>& commands, ReplayOp op) {
+    const auto found = std::find_if(commands.rbegin(), commands.rend(),
+                                    [op](const ReplayCommand& command) { return command.op == op; });
+    return found == commands.rend() ? nullptr : &*found;
+}
+
+std::string otherDataWarning(const std::vector<ReplayCommand>& commands, const std::string& dataHash) {
+    const ReplayCommand* data = findReplayCommand(commands, ReplayOp::Data);
+    if (data == nullptr || data->name == dataHash) {
+        return std::string();
+    }
+    return std::to_string(data->line) + ": recorded on other data (" + data->name + ") than this (" +
+           dataHash + "); the replay may go another way";
+}
+
+bool loadReplayScript(const std::string& path, std::vector<ReplayCommand>& commands, std::string& error,
+                      std::vector<std::string>& warnings) {
     std::vector<std::uint8_t> bytes;
     // One byte past the bound tells a script that is too long from one that just fits.
     if (!readFileStart(path, bytes, kMaxReplayScriptBytes + 1, error)) {
@@ -241,7 +275,31 @@ bool loadReplayScript(const std::string& path, std::vector<ReplayCommand>& comma
                 " MB, the most a script may be";
         return false;
     }
-    return parseReplayScript(std::string(bytes.begin(), bytes.end()), path, commands, error);
+    const std::string text(bytes.begin(), bytes.end());
+    // A recording killed or cut short may end inside a line: only whole lines count.
+    const std::size_t wholeLines = text.rfind('\n') + 1;
+    if (wholeLines == text.size() || !parseReplayScript(text.substr(0, wholeLines), path, commands, error) ||
+        findReplayCommand(commands, ReplayOp::Data) == nullptr) {
+        if (!parseReplayScript(text, path, commands, error)) {
+            return false;
+        }
+    } else {
+        const std::int32_t cutLine =
+            static_cast<std::int32_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+        warnings.push_back(path + ":" + std::to_string(cutLine) +
+                           ": the last line has no end, the file was cut there: that line is left out");
+    }
+    if (findReplayCommand(commands, ReplayOp::Data) != nullptr &&
+        findReplayCommand(commands, ReplayOp::Final) == nullptr) {
+        warnings.push_back(path + ": the recording ends without its final line: it was cut short, and is "
+                                  "replayed as far as it goes");
+    }
+    return true;
+}
+
+bool loadReplayScript(const std::string& path, std::vector<ReplayCommand>& commands, std::string& error) {
+    std::vector<std::string> warnings;
+    return loadReplayScript(path, commands, error, warnings);
 }
 
 } // namespace failsafe

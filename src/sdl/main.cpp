@@ -4,6 +4,7 @@
 #include "config/command_line.h"
 #include "config/settings_file.h"
 #include "config/user_folders.h"
+#include "demo/data_hash.h"
 #include "demo/demo.h"
 #include "demo/state_line.h"
 #include "platform/data_folder.h"
@@ -94,29 +95,47 @@ failsafe::SdlOptions backendOptions(const failsafe::Settings& settings, const fa
 }
 
 // Plays while writing a demo; its last line is the final state, for a check that a
-// replay ends where the live game did.
-int recordDemo(failsafe::Platform& platform, const failsafe::DataFolder& data, const std::string& path) {
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    if (out == nullptr) {
-        std::fprintf(stderr, "failsafe: cannot create %s: %s\n", path.c_str(), std::strerror(errno));
+// replay ends where the live game did. Exits 1 when the demo could not be written
+// whole (said as it happened).
+int recordDemo(failsafe::Platform& platform, const failsafe::DataFolder& data, const std::string& path,
+               const std::string& settingsPath) {
+    failsafe::DemoFile file;
+    std::string why;
+    if (!file.open(path, {settingsPath}, why)) {
+        std::fprintf(stderr, "failsafe: %s\n", why.c_str());
         return failsafe::kUsageExitCode;
     }
-    failsafe::DemoRecorder recorder(platform, out);
+    failsafe::DemoRecorder recorder(platform, file);
+    recorder.noteData(failsafe::dataHashText(data));
     const std::unique_ptr<failsafe::Game> game = failsafe::startGame(recorder, data);
-    if (game != nullptr) {
-        failsafe::runMainLoop(*game);
+    // A game that never started leaves whatever file was there.
+    if (game == nullptr) {
+        return failsafe::kStartupFailureExitCode;
     }
+    failsafe::runMainLoop(*game);
     recorder.finish(failsafe::gameStateLine(game.get(), recorder.frameCount()));
-    std::fclose(out);
-    return game != nullptr ? 0 : failsafe::kStartupFailureExitCode;
+    if (!file.close(why)) {
+        recorder.fail(why);
+    }
+    return recorder.complete() ? 0 : 1;
 }
 
 int playDemo(failsafe::Platform& platform, const failsafe::DataFolder& data, const std::string& path) {
     std::vector<failsafe::ReplayCommand> commands;
     std::string error;
-    if (!failsafe::loadReplayScript(path, commands, error)) {
+    std::vector<std::string> warnings;
+    if (!failsafe::loadReplayScript(path, commands, error, warnings)) {
         std::fprintf(stderr, "failsafe: %s\n", error.c_str());
         return failsafe::kUsageExitCode;
+    }
+    warnings.push_back(failsafe::otherDataWarning(commands, failsafe::dataHashText(data)));
+    if (!warnings.back().empty()) {
+        warnings.back() = path + ":" + warnings.back();
+    }
+    for (const std::string& warning : warnings) {
+        if (!warning.empty()) {
+            std::fprintf(stderr, "failsafe: %s\n", warning.c_str());
+        }
     }
     failsafe::DemoPlayer player(platform, std::move(commands));
     return failsafe::runGame(player, data);
@@ -150,7 +169,7 @@ int main(int argc, char** argv) {
     failsafe::SdlPlatform platform(backendOptions(settings, data));
     int exitCode = 0;
     if (!line.recordPath.empty()) {
-        exitCode = recordDemo(platform, data, line.recordPath);
+        exitCode = recordDemo(platform, data, line.recordPath, settingsPath);
     } else if (!line.playPath.empty()) {
         exitCode = playDemo(platform, data, line.playPath);
     } else {

@@ -291,7 +291,7 @@ until_true 5 shot_with demo_back lacks_colour "$pda_border"
 xdotool key F12
 check "a recorded game ends with exit code 0" wait_game 1
 check "   ...and a click, pressed and released at once, fired" grep -q "^button down" "$work/demo.txt"
-live_state=$(sed -n 's/^# final state: //p' "$work/demo.txt")
+live_state=$(sed -n 's/^final //p' "$work/demo.txt")
 replayed_state=$(cd "$root" && "$replay_tool" "$work/demo.txt" | tail -n 1)
 check "   ...and failsafe-replay ends the demo in the same state" test -n "$live_state" -a "$live_state" = "$replayed_state"
 echo "   live:     $live_state"

@@ -1,4 +1,6 @@
 // The tools as they are run: what their command lines refuse, and the exit codes.
+#include "demo/data_hash.h"
+#include "platform/data_folder.h"
 #include "support/fixtures.h"
 
 #include <cstdio>
@@ -84,14 +86,55 @@ TEST(ToolCommandLine, HelpListsEveryOptionAndScriptCommandAndSucceeds) {
         EXPECT_EQ(runIn(dir.path(), kBin + tool + " --bogus").exitCode, tool == "failsafe-replay" ? 2 : 1);
     }
     const std::string usage = runIn(dir.path(), kBin + "failsafe-replay --help").output;
-    for (const char* shown :
-         {"clock HZ", "dt SECONDS", "keys NAME", "mouse DX", "button down|up", "frames N", "shot NAME",
-          "  state", "  sounds", "--shots DIR", "--timedemo", "--data DIR", "--soak SEED FRAMES", "ESCAPE"}) {
+    for (const char* shown : {"clock HZ", "dt SECONDS", "keys NAME", "mouse DX", "button down|up", "frames N",
+                              "shot NAME", "  state", "  sounds", "data HASH", "final STATE", "--shots DIR",
+                              "--timedemo", "--data DIR", "--soak SEED FRAMES", "ESCAPE"}) {
         EXPECT_NE(usage.find(shown), std::string::npos) << shown;
     }
     const ToolRun strict = runIn(dir.path(), kBin + "failsafe-replay --soak ' 1' 10");
     EXPECT_EQ(strict.exitCode, 2);
     EXPECT_NE(strict.output.find("--soak takes a whole number"), std::string::npos) << strict.output;
+}
+
+// A recording says what it was made on and where it ended; the runner tells a
+// replay that went elsewhere by its exit code, and says what it found either way.
+TEST(ToolCommandLine, TheRunnerComparesARecordingsDataAndEndWithItsOwn) {
+    const std::string replay = kBin + "failsafe-replay ";
+    const std::string data = FAILSAFE_SOURCE_DIR "/data";
+    const std::string hash = dataHashText(DataFolder(data));
+    test::TempDir dir;
+    test::writeTextFile(dir.file("walk.txt"), "keys W\nframes 30\n");
+    const ToolRun walk = runIn(dir.path(), replay + "walk.txt --data " + data);
+    ASSERT_EQ(walk.exitCode, 0) << walk.output;
+    const std::string end = walk.output.substr(0, walk.output.size() - 1);
+    const std::string head = "# Recorded with failsafe --record\ndata " + hash + "\nkeys W\nframes 30\n";
+    struct Case {
+        const char* what;
+        std::string script;
+        int exitCode;
+        std::string said; // found in what the runner said
+    };
+    const std::vector<Case> cases = {
+        {"a whole recording that ends where it did", head + "final " + end + "\n", 0,
+         "the replay ends in the recorded state (line 5)\n"},
+        {"one that ends elsewhere", head + "final frame=30 mode=0\n", 3,
+         "the replay ends in another state than the recording (line 5):\n  recorded: frame=30 mode=0\n"
+         "  replayed: " +
+             end + "\n"},
+        {"one made on other data", "data 0123456789abcdef\nkeys W\nframes 30\nfinal " + end + "\n", 0,
+         "demo.txt:1: recorded on other data (0123456789abcdef) than this (" + hash + ")"},
+        {"one cut short", head, 0, "demo.txt: the recording ends without its final line"},
+        {"one cut inside a line", head + "final frame=3", 0,
+         "demo.txt:5: the last line has no end, the file was cut there: that line is left out\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::writeTextFile(dir.file("demo.txt"), c.script);
+        const ToolRun run = runIn(dir.path(), replay + "demo.txt --data " + data);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+        EXPECT_NE(run.output.find(c.said), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find(end + "\n"), std::string::npos) << run.output;
+    }
 }
 
 } // namespace

@@ -1,19 +1,26 @@
+#include "demo/data_hash.h"
 #include "demo/demo.h"
+#include "demo/demo_file.h"
 #include "demo/state_line.h"
 #include "platform/data_folder.h"
 #include "platform/forwarding_platform.h"
 #include "replay/replay_script.h"
 #include "shell/startup.h"
+#include "support/fixtures.h"
 #include "tools/replay_frames.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 #include <random>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace failsafe {
@@ -176,7 +183,7 @@ TEST(Demo, ARecordingReplaysToTheSameStatesAndPicturesAtAnyClockRate) {
         EXPECT_EQ(again.pictures.size(), live.pictures.size());
         EXPECT_EQ(firstDifference(live.pictures, again.pictures), -1);
         EXPECT_EQ(again.finalState, live.finalState);
-        EXPECT_NE(live.script.find("# final state: " + live.finalState + "\n"), std::string::npos);
+        EXPECT_NE(live.script.find("\nfinal " + live.finalState + "\n"), std::string::npos);
         // The run went through the PDA and back, and turned and fired.
         EXPECT_NE(live.script.find("keys ESCAPE"), std::string::npos);
         EXPECT_NE(live.script.find("button down"), std::string::npos);
@@ -276,7 +283,7 @@ TEST(Demo, AFullRecordingStopsAsAWholeScriptThatReplaysToWhereItStopped) {
     const std::string script = readAll(out);
     std::fclose(out);
     EXPECT_LE(script.size(), kLimit);
-    EXPECT_EQ(script.find("# final state:"), std::string::npos);
+    EXPECT_EQ(script.find("\nfinal "), std::string::npos);
     const std::size_t stop = script.find("# recording stopped before frame ");
     ASSERT_NE(stop, std::string::npos);
     const std::int32_t stoppedAt = std::atoi(script.c_str() + stop + 33);
@@ -304,6 +311,172 @@ TEST(Demo, APlayersF12EndsThePlaybackAtOnce) {
     screen.setKey(VkF12, false);
     screen.setKey(VkW, true);
     EXPECT_FALSE(player.keyDown(VkW));
+}
+
+// What a second look at the file finds, as a game killed now would leave it: the
+// frames of its whole lines.
+std::int64_t framesOnDisk(std::FILE* out) {
+    const int reader = open(("/proc/self/fd/" + std::to_string(fileno(out))).c_str(), O_RDONLY);
+    std::string text;
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = read(reader, buffer, sizeof buffer)) > 0) {
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(reader);
+    std::vector<ReplayCommand> commands;
+    std::string error;
+    EXPECT_TRUE(parseReplayScript(text.substr(0, text.rfind('\n') + 1), "demo", commands, error)) << error;
+    std::int64_t frames = 0;
+    for (const ReplayCommand& command : commands) {
+        frames += command.op == ReplayOp::Frames ? command.amount : 0;
+    }
+    return frames;
+}
+
+// The frames a kill would lose: never more than a second's, and none from before the
+// PDA opened.
+TEST(Demo, TheRecordingReachesItsFileEverySecondAndWhenThePdaOpens) {
+    HeadlessPlatform screen;
+    std::FILE* out = std::tmpfile();
+    DemoRecorder recorder(screen, out);
+    const std::unique_ptr<Game> game = startGame(recorder, kCommittedData);
+    ASSERT_NE(game, nullptr);
+    std::int64_t mostBehind = 0;
+    for (std::int32_t frame = 1; frame <= 400; ++frame) {
+        screen.setKey(VkW, frame % 50 < 25);
+        screen.setKey(VkEscape, frame == 301);
+        screen.advanceSeconds(1.0 / 60.0);
+        stepGame(*game);
+        const std::int64_t onDisk = framesOnDisk(out);
+        mostBehind = std::max(mostBehind, recorder.frameCount() - onDisk);
+        if (frame == 301) {
+            // The frame that opened the PDA is still being played.
+            EXPECT_EQ(onDisk, recorder.frameCount() - 1);
+        }
+    }
+    EXPECT_LE(mostBehind, 61);
+    EXPECT_GT(mostBehind, 30) << "flushed at every frame, more than needed";
+    recorder.finish(gameStateLine(game.get(), recorder.frameCount()));
+    EXPECT_TRUE(recorder.complete());
+    std::fclose(out);
+}
+
+// A disk that fills up: the demo is said incomplete, once, and the game plays on.
+TEST(Demo, AWriteThatFailsIsSaidOnceAndTheRecordingIsIncomplete) {
+    std::FILE* out = std::fopen("/dev/full", "w");
+    ASSERT_NE(out, nullptr);
+    HeadlessPlatform screen;
+    DemoRecorder recorder(screen, out);
+    const std::unique_ptr<Game> game = startGame(recorder, kCommittedData);
+    ASSERT_NE(game, nullptr);
+    testing::internal::CaptureStderr();
+    bool playing = true;
+    for (std::int32_t frame = 0; frame < 300 && playing; ++frame) {
+        screen.addMouseMotion(frame % 2 == 0 ? 5 : -4);
+        screen.advanceSeconds(0.001 * (1 + frame % 17));
+        playing = stepGame(*game);
+    }
+    recorder.finish(gameStateLine(game.get(), recorder.frameCount()));
+    const std::string said = testing::internal::GetCapturedStderr();
+    std::fclose(out);
+    EXPECT_TRUE(playing);
+    EXPECT_FALSE(recorder.complete());
+    EXPECT_EQ(said, "the demo  is incomplete: No space left on device\n");
+}
+
+TEST(DemoFile, RefusesWhatIsNoPlaceForADemoAtOnce) {
+    test::TempDir dir;
+    const std::string settings = dir.file("failsafe.cfg");
+    test::writeTextFile(settings, "fullscreen = true\n");
+    std::filesystem::create_symlink(settings, dir.file("settings-link"));
+    std::filesystem::create_directory(dir.file("folder"));
+    ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0644), 0);
+    struct Case {
+        const char* name;
+        std::string target;
+        std::string why;
+    };
+    const std::vector<Case> cases = {
+        {"a FIFO, whose open would wait for a reader", dir.file("fifo"),
+         dir.file("fifo") + ": not a regular file"},
+        {"a folder", dir.file("folder"), dir.file("folder") + ": not a regular file"},
+        {"a device", "/dev/null", "/dev/null: not a regular file"},
+        {"the settings file", settings, settings + ": that is " + settings + ", not a place for a demo"},
+        {"a link to the settings file", dir.file("settings-link"),
+         dir.file("settings-link") + ": that is " + settings + ", not a place for a demo"},
+        {"a folder that is not there", dir.file("none/demo.txt"),
+         "cannot create a file beside " + dir.file("none/demo.txt") + ": No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DemoFile file;
+        std::string why;
+        EXPECT_FALSE(file.open(c.target, {settings}, why));
+        EXPECT_EQ(why, c.why);
+    }
+    EXPECT_EQ(test::readFile(settings).size(), 18u);
+}
+
+std::vector<std::string> namesIn(const test::TempDir& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The demo replaces the old file only once it has something to keep: a game that
+// never started leaves the old file, and no temporary.
+TEST(DemoFile, TheOldFileStaysUntilTheFirstFlushAndItsModeIsKept) {
+    test::TempDir dir;
+    const std::string target = dir.file("demo.txt");
+    test::writeTextFile(target, "keys W\nframes 5\n");
+    ASSERT_EQ(chmod(target.c_str(), 0600), 0);
+    std::string why;
+    {
+        DemoFile file;
+        ASSERT_TRUE(file.open(target, {}, why)) << why;
+        std::fputs("# never started\n", file.stream());
+    }
+    EXPECT_EQ(test::readFile(target).size(), 16u);
+    EXPECT_EQ(namesIn(dir), std::vector<std::string>{"demo.txt"});
+
+    DemoFile file;
+    ASSERT_TRUE(file.open(target, {}, why)) << why;
+    HeadlessPlatform screen;
+    DemoRecorder recorder(screen, file);
+    const std::unique_ptr<Game> game = startGame(recorder, kCommittedData);
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(test::readFile(target).size(), 16u);
+    screen.advanceSeconds(1.0 / 60.0);
+    stepGame(*game);
+    screen.advanceSeconds(1.0 / 60.0);
+    stepGame(*game);
+    const std::vector<std::uint8_t> placed = test::readFile(target);
+    EXPECT_EQ(std::string(placed.begin(), placed.end()).rfind("# Recorded with failsafe --record", 0), 0u);
+    EXPECT_EQ(namesIn(dir), std::vector<std::string>{"demo.txt"});
+    recorder.finish(gameStateLine(game.get(), recorder.frameCount()));
+    EXPECT_TRUE(file.close(why)) << why;
+    EXPECT_EQ(std::filesystem::status(target).permissions(), std::filesystem::perms(0600));
+}
+
+TEST(DataHash, TellsDataApartByEveryFileItReads) {
+    const std::string committed = dataHashText(kCommittedData);
+    EXPECT_EQ(committed.size(), 16u);
+    EXPECT_EQ(dataHashText(kCommittedData), committed);
+    for (const char* changed : {"map2.raw", "textures/wall1.raw", "palette.pal", "font.raw"}) {
+        SCOPED_TRACE(changed);
+        test::TempDir dir;
+        std::filesystem::copy(kCommittedData.root(), dir.path(), std::filesystem::copy_options::recursive);
+        std::vector<std::uint8_t> bytes = test::readFile(dir.file(changed));
+        bytes[bytes.size() / 2] ^= 1;
+        test::writeFile(dir.file(changed), bytes);
+        EXPECT_NE(dataHashText(dir.data()), committed);
+    }
+    test::TempDir empty;
+    EXPECT_NE(dataHashText(empty.data()), committed);
 }
 
 } // namespace

@@ -42,6 +42,8 @@ TEST(ReplayParser, ReadsEveryCommand) {
         {"shot pda-open", ReplayOp::Shot, 0.0, {}, 0, false, "pda-open"},
         {"\tstate\r", ReplayOp::State, 0.0, {}, 0, false, ""},
         {"sounds # since the last", ReplayOp::Sounds, 0.0, {}, 0, false, ""},
+        {"data 0123456789abcdef", ReplayOp::Data, 0.0, {}, 0, false, "0123456789abcdef"},
+        {"final frame=3  mode=0 x=50.5\r", ReplayOp::Final, 0.0, {}, 0, false, "frame=3 mode=0 x=50.5"},
     };
     for (const GoodLine& line : lines) {
         ReplayCommand command;
@@ -109,6 +111,11 @@ TEST(ReplayParser, RejectsBadLinesSayingWhy) {
         {"clock", "clock takes one whole number of counter ticks per second, above 0"},
         {"clock 0", "clock takes one whole number"},
         {"clock 1e9", "clock takes one whole number"},
+        {"data", "data takes the data's hash, 16 hex digits"},
+        {"data 0123456789ABCDEF", "data takes the data's hash"},
+        {"data 0123456789abcde", "data takes the data's hash"},
+        {"data 0123456789abcdef 0", "data takes the data's hash"},
+        {"final", "final takes the state line the recording ended in"},
     };
     for (const BadLine& line : lines) {
         ReplayCommand command;
@@ -209,6 +216,67 @@ TEST(ReplayParser, AScriptThatIsNoRegularFileOrTooLongIsRefusedNamingIt) {
         EXPECT_FALSE(loadReplayScript(path, commands, error));
         EXPECT_EQ(error, path + c.message);
     }
+}
+
+// A recording (it names its data) cut anywhere: by a kill, a crash or a full disk.
+// Only its whole lines are replayed, and a replay is told what is missing.
+TEST(ReplayParser, ACutRecordingKeepsItsWholeLinesAndSaysWhatIsMissing) {
+    const std::string recording =
+        "# Recorded with failsafe --record\nclock 1000000000\ndata 0123456789abcdef\n"
+        "keys W SPACE\nframes 12\nmouse -25\nframes 3\nfinal frame=15 mode=0\n";
+    const std::string noFinal = "ends without its final line";
+    const std::string cutLine = "the last line has no end, the file was cut there: that line is left out";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t commands;
+        std::vector<std::string> warnings; // each found in its warning
+    };
+    const std::vector<Case> cases = {
+        {"whole", recording, 7, {}},
+        {"cut after a whole line", recording.substr(0, recording.find("mouse")), 4, {noFinal}},
+        {"cut inside keys W SPACE, which would read as keys",
+         recording.substr(0, recording.find("keys W") + 4),
+         2,
+         {":4: " + cutLine, noFinal}},
+        {"cut inside a number",
+         recording.substr(0, recording.find("frames 12") + 8),
+         3,
+         {":5: " + cutLine, noFinal}},
+        {"cut inside the final line",
+         recording.substr(0, recording.size() - 4),
+         6,
+         {":8: " + cutLine, noFinal}},
+        {"a hand-written script without a last newline keeps its last line", "keys W\nframes 12", 2, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const std::string path = dir.file("demo.txt");
+        test::writeTextFile(path, c.text);
+        std::vector<ReplayCommand> commands;
+        std::string error;
+        std::vector<std::string> warnings;
+        ASSERT_TRUE(loadReplayScript(path, commands, error, warnings)) << error;
+        EXPECT_EQ(commands.size(), c.commands);
+        ASSERT_EQ(warnings.size(), c.warnings.size());
+        for (std::size_t i = 0; i < warnings.size(); ++i) {
+            EXPECT_EQ(warnings[i].rfind(path, 0), 0u) << warnings[i];
+            EXPECT_NE(warnings[i].find(c.warnings[i]), std::string::npos) << warnings[i];
+        }
+    }
+}
+
+TEST(ReplayParser, ARecordingOnOtherDataIsToldApart) {
+    std::vector<ReplayCommand> commands;
+    std::string error;
+    ASSERT_TRUE(parseReplayScript("keys W\ndata 0123456789abcdef\nframes 1\n", "demo", commands, error));
+    EXPECT_EQ(otherDataWarning(commands, "0123456789abcdef"), "");
+    EXPECT_EQ(otherDataWarning(commands, "fedcba9876543210"),
+              "2: recorded on other data (0123456789abcdef) than this (fedcba9876543210); the replay may go "
+              "another way");
+    ASSERT_TRUE(parseReplayScript("keys W\nframes 1\n", "script", commands, error));
+    EXPECT_EQ(otherDataWarning(commands, "fedcba9876543210"), "");
 }
 
 } // namespace

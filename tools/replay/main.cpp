@@ -1,3 +1,4 @@
+#include "demo/data_hash.h"
 #include "demo/replay_commands.h"
 #include "display/display.h"
 #include "options/arguments.h"
@@ -95,9 +96,17 @@ int refuse(const std::string& why) {
 int runScript(const std::string& scriptPath, const failsafe::ReplayOptions& options) {
     std::vector<failsafe::ReplayCommand> commands;
     std::string error;
-    if (!failsafe::loadReplayScript(scriptPath, commands, error)) {
+    std::vector<std::string> warnings;
+    if (!failsafe::loadReplayScript(scriptPath, commands, error, warnings)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return kUsageExitCode;
+    }
+    for (const std::string& warning : warnings) {
+        std::fprintf(stderr, "%s\n", warning.c_str());
+    }
+    const std::string otherData = failsafe::otherDataWarning(commands, failsafe::dataHashText(options.data));
+    if (!otherData.empty()) {
+        std::fprintf(stderr, "%s:%s\n", scriptPath.c_str(), otherData.c_str());
     }
     return failsafe::runReplay(commands, options, stdout);
 }

@@ -60,9 +60,14 @@ private:
     std::string playedSinceLastLine;
 };
 
+// What the runner exits with when a recording's final line names another state than
+// the replay ends in.
+inline constexpr int kOtherEndExitCode = 3;
+
 // Runs the commands and prints the state lines to out. The exit code: 0, also when
 // the game cannot start (it says so on stderr, as the game does); 1 when a shot
-// cannot be written.
+// cannot be written; kOtherEndExitCode when the replay does not end in the state of
+// the script's final line (said on stderr, as a match is).
 int runReplay(const std::vector<ReplayCommand>& commands, const ReplayOptions& options, std::FILE* out);
 
 } // namespace failsafe
