@@ -18,6 +18,7 @@ failures=0
 
 cleanup() {
     [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
+    mountpoint -q "$work/full" 2>/dev/null && umount "$work/full"
     stop_x_server
     rm -rf "$work"
 }
@@ -312,6 +313,90 @@ wait_game 1
 check "a key bound in the settings file is the game's W" grep -q "^keys W$" "$work/custom.txt"
 check "   ...and mouse_speed 2 doubles the counts the game reads" sh -c \
     "grep '^mouse ' '$work/custom.txt' | awk '{ sum += \$2 } END { exit !(sum == 50) }'"
+
+window_there() {
+    xdotool search --name '^Main$' >/dev/null 2>&1
+}
+
+# replayed_frames DEMO: the frame the runner's replay of DEMO ends on.
+replayed_frames() {
+    (cd "$root" && "$replay_tool" "$1" 2>/dev/null) | sed -n 's/^frame=\([0-9]*\) .*/\1/p' | tail -n 1
+}
+
+# demo_holds DEMO FRAMES: true once DEMO on disk replays to at least FRAMES frames.
+demo_holds() {
+    [ "$(replayed_frames "$1")" -ge "$2" ] 2>/dev/null
+}
+
+# Started without stdin and stderr, the next files opened would take descriptors 0
+# and 2: the X connection, and the demo with the game's messages in it.
+(cd "$root" && exec env --default-signal=INT "$game" --window --record "$work/closed.txt" <&- 2>&-) \
+    >"$work/closed.out" &
+game_pid=$!
+check "with stdin and stderr closed the game shows its window" until_true 5 window_there
+xdotool key F12
+check "   ...and F12 ends it with exit code 0" wait_game 2
+check "   ...and its demo holds the demo only" sh -c "head -n 1 '$work/closed.txt' | grep -q '^# Recorded with' &&
+    ! grep -q 'playing without sound' '$work/closed.txt'"
+
+# What --record must not write to: a FIFO (whose open would wait for a reader) and
+# the settings file.
+mkfifo "$work/fifo"
+timeout 10 "$game" --window --record "$work/fifo" >"$work/fifo.out" 2>&1
+fifo_exit=$?
+check "--record to a FIFO is refused at once with exit code 2 (exit $fifo_exit)" test "$fifo_exit" = 2
+check "   ...saying why" grep -q "$work/fifo: not a regular file" "$work/fifo.out"
+cp "$work/custom.cfg" "$work/custom.kept"
+timeout 10 "$game" --window --config "$work/custom.cfg" --record "$work/custom.cfg" >"$work/self.out" 2>&1
+self_exit=$?
+check "--record to the settings file is refused with exit code 2 (exit $self_exit)" test "$self_exit" = 2
+check "   ...and the settings file stays as it was" cmp -s "$work/custom.cfg" "$work/custom.kept"
+
+# A frame of an hour in a demo: the window still answers within a frame's time.
+printf 'dt 3600\nframes 5\n' >"$work/hour.txt"
+start_game --window --play "$work/hour.txt"
+xdotool key alt+Return
+check "--play in a frame of an hour still takes Alt+Enter" wait_for_size 1280x960 3
+xdotool key F12
+check "   ...and F12 ends it with exit code 0" wait_game 1
+start_game --window --play "$work/hour.txt"
+kill -TERM "$game_pid"
+check "   ...and so does SIGTERM" wait_game 1
+
+# A game killed while recording leaves its demo in place, to within a second of the
+# kill, and the runner replays it, saying that its end is missing.
+start_game --window --record "$work/killed.txt"
+check "a demo being recorded is on the disk, 90 frames of it, while the game plays" \
+    hold_until w demo_holds "$work/killed.txt" 90
+kill -KILL "$game_pid"
+wait "$game_pid" 2>/dev/null
+game_pid=""
+(cd "$root" && "$replay_tool" "$work/killed.txt") >"$work/killed.out" 2>&1
+killed_frames=$(replayed_frames "$work/killed.txt")
+check "   ...and after a kill still replays those frames (${killed_frames:-no} frames)" \
+    test "${killed_frames:-0}" -ge 90
+check "   ...and the runner says its end is missing" grep -q "ends without its final line" "$work/killed.out"
+
+# A full disk: the demo is said incomplete and the game exits 1; a screenshot says
+# why it could not be saved.
+mkdir -p "$work/full"
+if mount -t tmpfs -o size=16k tmpfs "$work/full" 2>/dev/null; then
+    mkdir -p "$work/full/pictures/failsafe"
+    dd if=/dev/zero of="$work/full/filler" bs=4k 2>/dev/null
+    XDG_PICTURES_DIR="$work/full/pictures" start_game --window --record "$work/full/demo.txt"
+    xdotool key Print
+    until_true 5 grep -q "cannot write $work/full/pictures" "$work/game.out"
+    xdotool key F12
+    wait_game 2
+    check "a demo on a full disk ends the game with exit code 1 (exit $exit_code)" test "$exit_code" = 1
+    check "   ...saying the demo is incomplete and why" \
+        grep -q "the demo $work/full/demo.txt is incomplete: No space left on device" "$work/game.out"
+    check "   ...and a screenshot there says why it is not saved" \
+        grep -q "cannot write $work/full/pictures/failsafe/.*: No space left on device" "$work/game.out"
+    umount "$work/full"
+else
+    echo "skipped: a full disk (no tmpfs can be mounted here)"
+fi
 
 screenshot_count() {
     local found=("$XDG_PICTURES_DIR"/failsafe/failsafe-*.png)
