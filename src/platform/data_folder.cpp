@@ -56,7 +56,14 @@ bool readFileStart(const std::string& path, std::vector<std::uint8_t>& bytes, st
                    std::string& error) {
     bytes.clear();
     // Without O_NONBLOCK a FIFO would wait here for a writer that may never come;
-    // whatever is not a regular file is refused before it is read.
+    // whatever is not a regular file is refused before it is read. Looked at before
+    // the open too: not every system's open keeps to O_NONBLOCK (Node's, under the
+    // browser build's runner, waits on a FIFO all the same).
+    struct stat before {};
+    if (stat(path.c_str(), &before) == 0 && !S_ISREG(before.st_mode) && !S_ISDIR(before.st_mode)) {
+        error = path + ": not a regular file";
+        return false;
+    }
     const OpenFile file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (file.descriptor() < 0) {
         error = "cannot open " + path + ": " + std::strerror(errno);

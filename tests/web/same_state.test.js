@@ -16,7 +16,7 @@
 // native one (default build).
 "use strict";
 const assert = require("node:assert/strict");
-const { execFileSync } = require("node:child_process");
+const { execFileSync, spawnSync } = require("node:child_process");
 const fs = require("node:fs");
 const os = require("node:os");
 const path = require("node:path");
@@ -68,6 +68,23 @@ describe("the Node build of the runner", () => {
       }
     } finally {
       fs.rmSync(shots, { recursive: true, force: true });
+    }
+  });
+
+  it("refuses a FIFO for a script at once, as the native runner does", () => {
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), "failsafe-fifo-"));
+    try {
+      const fifo = path.join(folder, "script.txt");
+      execFileSync("mkfifo", [fifo]);
+      for (const runner of Object.keys(kRunners)) {
+        const [program, programArgs] = kRunners[runner]([fifo]);
+        // With no writer ever coming, a runner that opened it would wait for good.
+        const result = spawnSync(program, programArgs, { cwd: kRoot, encoding: "utf8", timeout: 10000 });
+        assert.equal(result.status, 2, `${runner}: exit ${result.status} (${result.signal ?? "no signal"})`);
+        assert.equal(result.stderr, `${fifo}: not a regular file\n`, runner);
+      }
+    } finally {
+      fs.rmSync(folder, { recursive: true, force: true });
     }
   });
 
