@@ -391,3 +391,30 @@ describe("a page built without data", () => {
     }
   });
 });
+
+describe("a page whose data is missing on the server", () => {
+  it("says on the page that the game could not start, and why", async () => {
+    const folder = fs.mkdtempSync(path.join(require("node:os").tmpdir(), "failsafe-no-package-"));
+    for (const name of ["failsafe.html", "failsafe.js", "failsafe.wasm"]) {
+      fs.copyFileSync(path.join(kBuild, name), path.join(folder, name));
+    }
+    const server = await serveFolder(folder);
+    const chromium = await launchBrowser();
+    try {
+      const { page, problems, lines } = await openPage(chromium, `${server.url}failsafe.html`);
+      await page.waitForFunction(() => !document.getElementById("message").classList.contains("hidden"),
+                                 { timeout: 5000 });
+      await page.screenshot({ path: path.join(kShots, "page-no-package.png") });
+      assert.equal(await page.$eval("#message-text", (text) => text.textContent), "Error: Direct Draw failed");
+      assert.deepEqual(lines.filter((line) => !line.startsWith("Failed to load resource")),
+                       ["cannot load failsafe.data: Not Found", "Error: Direct Draw failed"]);
+      assert.ok(await page.$eval("#canvas", (canvas) => getComputedStyle(canvas).display === "none"));
+      // The browser's own line about the 404 is all that is left of the error.
+      assert.ok(problems.every((problem) => problem.startsWith("Failed to load resource")), problems.join("\n"));
+    } finally {
+      await chromium.close();
+      await server.close();
+      fs.rmSync(folder, { recursive: true, force: true });
+    }
+  });
+});
