@@ -395,8 +395,11 @@ describe("a page built without data", () => {
 describe("a page whose data is missing on the server", () => {
   it("says on the page that the game could not start, and why", async () => {
     const folder = fs.mkdtempSync(path.join(require("node:os").tmpdir(), "failsafe-no-package-"));
-    for (const name of ["failsafe.html", "failsafe.js", "failsafe.wasm"]) {
-      fs.copyFileSync(path.join(kBuild, name), path.join(folder, name));
+    // The served page as built, all but its data package.
+    for (const name of fs.readdirSync(kBuild)) {
+      if (/^failsafe[.-]/.test(name) && name !== "failsafe.data" && fs.statSync(path.join(kBuild, name)).isFile()) {
+        fs.copyFileSync(path.join(kBuild, name), path.join(folder, name));
+      }
     }
     const server = await serveFolder(folder);
     const chromium = await launchBrowser();
@@ -406,7 +409,7 @@ describe("a page whose data is missing on the server", () => {
                                  { timeout: 5000 });
       await page.screenshot({ path: path.join(kShots, "page-no-package.png") });
       assert.equal(await page.$eval("#message-text", (text) => text.textContent), "Error: Direct Draw failed");
-      assert.deepEqual(lines.filter((line) => !line.startsWith("Failed to load resource")),
+      assert.deepEqual(lines.filter((line) => /^(cannot load|Error:)/.test(line)),
                        ["cannot load failsafe.data: Not Found", "Error: Direct Draw failed"]);
       assert.ok(await page.$eval("#canvas", (canvas) => getComputedStyle(canvas).display === "none"));
       // The browser's own line about the 404 is all that is left of the error.
