@@ -464,7 +464,7 @@ read -r capped_mean capped_frames <<<"$(mean_frame_time "$work/capped.txt")"
 echo "   max_fps 40: $capped_frames frames, $capped_mean s each"
 check "max_fps 40 without vsync spaces the frames 1/40 s apart" \
     awk -v m="$capped_mean" 'BEGIN { exit !(m >= 0.022 && m < 0.035) }'
-capped_state=$(sed -n 's/^# final state: //p' "$work/capped.txt")
+capped_state=$(sed -n 's/^final //p' "$work/capped.txt")
 check "   ...and the capped demo replays to the same state" \
     test -n "$capped_state" -a "$capped_state" = "$(cd "$root" && "$replay_tool" "$work/capped.txt" | tail -n 1)"
 
