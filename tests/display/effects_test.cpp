@@ -1,5 +1,6 @@
 #include "headless/headless_platform.h"
 #include "render/renderer.h"
+#include "support/colours.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,17 +11,7 @@
 namespace failsafe {
 namespace {
 
-struct Rgb {
-    std::int32_t red;
-    std::int32_t green;
-    std::int32_t blue;
-
-    bool operator==(const Rgb&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Rgb& c) {
-    return out << "(" << c.red << ", " << c.green << ", " << c.blue << ")";
-}
+using test::Rgb;
 
 Rgb rgbOf(const PaletteEntry& entry) {
     return Rgb{entry.red, entry.green, entry.blue};

@@ -1,5 +1,6 @@
 #include "headless/headless_platform.h"
 #include "render/renderer.h"
+#include "support/colours.h"
 #include "support/fixtures.h"
 
 #include <filesystem>
@@ -28,15 +29,10 @@ std::vector<std::string> repeated(const std::string& colour, int count = 32) {
     return std::vector<std::string>(count, colour);
 }
 
-struct Rgb {
-    int red;
-    int green;
-    int blue;
-};
+using test::Rgb;
 
 Rgb entry(const Renderer& renderer, int index) {
-    return Rgb{renderer.display.paletteRgb[index * 3], renderer.display.paletteRgb[index * 3 + 1],
-               renderer.display.paletteRgb[index * 3 + 2]};
+    return test::rgbAt(renderer.display.paletteRgb.data(), index);
 }
 
 // The entry nearest to level k of colour c, searched the plain way over all 256, the
