@@ -403,9 +403,10 @@ TEST_F(DesktopIcon, LargerSizesRepeatEachPixelAndSmallerOnesAverageThem) {
 }
 
 // A copy of assets/ that one case spoils before running the generator on it.
-class BrokenAssets : public ::testing::Test {
-protected:
-    void SetUp() override {
+// A copy of the assets in a folder of its own, to spoil; each case makes its own.
+class AssetsCopy {
+public:
+    AssetsCopy() {
         std::filesystem::copy(kSource / "assets", assets(), std::filesystem::copy_options::recursive);
     }
 
@@ -445,7 +446,7 @@ struct BrokenCase {
     const char* expected; // part of the message, after the folder
 };
 
-TEST_F(BrokenAssets, EachFaultNamesTheFileAndLine) {
+TEST(BrokenAssets, EachFaultNamesTheFileAndLine) {
     const std::vector<BrokenCase> cases = {
         {"short level line", "level.txt", [](auto& t) { t[4].pop_back(); },
          "level.txt:5: line is 127 characters long, expected 128"},
@@ -466,32 +467,33 @@ TEST_F(BrokenAssets, EachFaultNamesTheFileAndLine) {
     };
     for (const BrokenCase& c : cases) {
         SCOPED_TRACE(c.what);
-        std::filesystem::remove_all(assets());
-        SetUp();
-        std::vector<std::string> text = lines(c.file);
+        const AssetsCopy copy;
+        std::vector<std::string> text = copy.lines(c.file);
         c.spoil(text);
-        write(c.file, text);
-        EXPECT_NE(failure().find(c.expected), std::string::npos) << "expected: " << c.expected;
+        copy.write(c.file, text);
+        EXPECT_NE(copy.failure().find(c.expected), std::string::npos) << "expected: " << c.expected;
     }
 }
 
-// An endless device in place of the font (/dev/urandom) once grew the generator to
+// An endless device in place of the font (/dev/urandom) would grow the generator to
 // gigabytes.
-TEST_F(BrokenAssets, ASourceThatIsNoRegularFileOrTooLongIsNamed) {
-    const std::filesystem::path font = assets() / "font.txt";
+TEST(BrokenAssets, ASourceThatIsNoRegularFileOrTooLongIsNamed) {
     std::vector<test::FileCase> cases = test::noRegularFiles();
     cases.push_back(
         test::fileLongerThan(mkdata::kMaxSourceBytes, ": longer than 4 MB, the most a source may be"));
     for (const test::FileCase& c : cases) {
         SCOPED_TRACE(c.what);
+        const AssetsCopy copy;
+        const std::filesystem::path font = copy.assets() / "font.txt";
         c.make(font.string());
-        EXPECT_EQ(failure(), font.string() + c.message + "\n");
+        EXPECT_EQ(copy.failure(), font.string() + c.message + "\n");
     }
 }
 
-TEST_F(BrokenAssets, MissingSourceIsNamed) {
-    std::filesystem::remove(assets() / "font.txt");
-    const std::string message = failure();
+TEST(BrokenAssets, MissingSourceIsNamed) {
+    const AssetsCopy copy;
+    std::filesystem::remove(copy.assets() / "font.txt");
+    const std::string message = copy.failure();
     EXPECT_NE(message.find("cannot open"), std::string::npos) << message;
     EXPECT_NE(message.find("font.txt"), std::string::npos) << message;
 }

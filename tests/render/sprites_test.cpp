@@ -17,13 +17,11 @@ struct Monsters {
     float hitTimer = 0.0f;
 };
 
-// An empty level with the given monsters; the camera is wherever a test puts it.
-class ActorPass : public testing::Test {
-protected:
-    void SetUp() override {
-        world = test::makeWorld({"."}, 10, 10);
-        renderer = test::makeRenderer(world.get());
-    }
+// An empty level with the given monsters; the camera is wherever a test puts it. A
+// test that tries several cases makes a new scene for each.
+class ActorScene {
+public:
+    ActorScene() : world(test::makeWorld({"."}, 10, 10)), renderer(test::makeRenderer(world.get())) {}
 
     void addMonster(float x, float y, float health = 100.0f, float hitTimer = 0.0f) {
         auto monster = std::make_unique<Monster>();
@@ -60,7 +58,7 @@ struct AheadCase {
     int firstColumn;
 };
 
-TEST_F(ActorPass, MonsterFourUnitsAheadCoversEightyColumnsAndRows) {
+TEST(ActorPass, MonsterFourUnitsAheadCoversEightyColumnsAndRows) {
     const std::vector<AheadCase> cases = {
         {"looking north", kNorth, {10.5f, 6.5f}, 120},
         // cos(pi/2) in floats is not 0: the centre lands just left of column 160.
@@ -68,21 +66,21 @@ TEST_F(ActorPass, MonsterFourUnitsAheadCoversEightyColumnsAndRows) {
     };
     for (const AheadCase& c : cases) {
         SCOPED_TRACE(c.what);
-        SetUp();
-        addMonster(c.monster.x, c.monster.y);
-        draw(Vec2{10.5f, 10.5f}, c.angle);
-        expectOnlyRectangle(c.firstColumn, c.firstColumn + 80, 80, 160, test::solidColour(Monster2));
-        EXPECT_EQ(test::coverageOf(*renderer, 160), (Coverage{{80, kFree}, {160, 4096}, {240, kFree}}));
+        ActorScene scene;
+        scene.addMonster(c.monster.x, c.monster.y);
+        scene.draw(Vec2{10.5f, 10.5f}, c.angle);
+        scene.expectOnlyRectangle(c.firstColumn, c.firstColumn + 80, 80, 160, test::solidColour(Monster2));
+        EXPECT_EQ(test::coverageOf(*scene.renderer, 160), (Coverage{{80, kFree}, {160, 4096}, {240, kFree}}));
 
-        SetUp();
-        test::paintLevels(*renderer);
-        addMonster(c.monster.x, c.monster.y);
-        draw(Vec2{10.5f, 10.5f}, c.angle);
-        EXPECT_EQ(test::pixel(*renderer, 160, 120), 20);
+        ActorScene lit;
+        test::paintLevels(*lit.renderer);
+        lit.addMonster(c.monster.x, c.monster.y);
+        lit.draw(Vec2{10.5f, 10.5f}, c.angle);
+        EXPECT_EQ(test::pixel(*lit.renderer, 160, 120), 20);
     }
 }
 
-TEST_F(ActorPass, MonsterOutsideTheViewIsNotDrawn) {
+TEST(ActorPass, MonsterOutsideTheViewIsNotDrawn) {
     const std::vector<std::pair<Vec2, bool>> cases = {
         {{10.5f, 14.5f}, false},                         // behind
         {{11.5f, 10.5f}, false},                         // level with the camera
@@ -92,11 +90,11 @@ TEST_F(ActorPass, MonsterOutsideTheViewIsNotDrawn) {
     };
     for (const auto& [position, drawn] : cases) {
         SCOPED_TRACE(testing::Message() << position.x << ", " << position.y);
-        SetUp();
-        addMonster(position.x, position.y);
-        draw(Vec2{10.5f, 10.5f}, kNorth);
+        ActorScene scene;
+        scene.addMonster(position.x, position.y);
+        scene.draw(Vec2{10.5f, 10.5f}, kNorth);
         bool anyPixel = false;
-        for (const std::uint8_t p : renderer->display.frameBuffer) {
+        for (const std::uint8_t p : scene.renderer->display.frameBuffer) {
             anyPixel = anyPixel || p != test::kUntouched;
         }
         EXPECT_EQ(anyPixel, drawn);
@@ -112,7 +110,7 @@ struct NearerCase {
     int visibleTo;
 };
 
-TEST_F(ActorPass, MonsterShowsOnlyWhereNothingAtLeastAsNearIsThere) {
+TEST(ActorPass, MonsterShowsOnlyWhereNothingAtLeastAsNearIsThere) {
     const std::vector<NearerCase> cases = {
         {"wall in front", 0, 240, 2048, 0, 0},
         {"half-open door in front", 40, 103, 2048, 103, 160},
@@ -123,17 +121,17 @@ TEST_F(ActorPass, MonsterShowsOnlyWhereNothingAtLeastAsNearIsThere) {
     };
     for (const NearerCase& c : cases) {
         SCOPED_TRACE(c.what);
-        SetUp();
+        ActorScene scene;
         for (int i = 0; i < 320; ++i) {
-            renderer->view.insertSpan(i, c.top, c.bottom, static_cast<std::uint16_t>(c.depth));
+            scene.renderer->view.insertSpan(i, c.top, c.bottom, static_cast<std::uint16_t>(c.depth));
         }
-        addMonster(10.5f, 6.5f);
-        draw(Vec2{10.5f, 10.5f}, kNorth);
-        expectOnlyRectangle(120, 200, c.visibleFrom, c.visibleTo, test::solidColour(Monster2));
+        scene.addMonster(10.5f, 6.5f);
+        scene.draw(Vec2{10.5f, 10.5f}, kNorth);
+        scene.expectOnlyRectangle(120, 200, c.visibleFrom, c.visibleTo, test::solidColour(Monster2));
     }
 }
 
-TEST_F(ActorPass, MonsterSeventyUnitsAwayStaysBehindEveryFace) {
+TEST(ActorPass, MonsterSeventyUnitsAwayStaysBehindEveryFace) {
     // Its depth saturates at 0xFFFE: behind any face, level with the ray caster's end
     // record, in front of unclaimed rows only. It covers columns 158 to 161, rows 118
     // to 121.
@@ -144,59 +142,61 @@ TEST_F(ActorPass, MonsterSeventyUnitsAwayStaysBehindEveryFace) {
     };
     for (const NearerCase& c : cases) {
         SCOPED_TRACE(c.what);
-        SetUp();
+        ActorScene scene;
         for (int i = 0; i < 320; ++i) {
-            renderer->view.insertSpan(i, c.top, c.bottom, static_cast<std::uint16_t>(c.depth));
+            scene.renderer->view.insertSpan(i, c.top, c.bottom, static_cast<std::uint16_t>(c.depth));
         }
-        addMonster(10.5f, 10.5f);
-        draw(Vec2{10.5f, 80.5f}, kNorth);
-        expectOnlyRectangle(158, 162, c.visibleFrom, c.visibleTo, test::solidColour(Monster2));
+        scene.addMonster(10.5f, 10.5f);
+        scene.draw(Vec2{10.5f, 80.5f}, kNorth);
+        scene.expectOnlyRectangle(158, 162, c.visibleFrom, c.visibleTo, test::solidColour(Monster2));
     }
 }
 
-TEST_F(ActorPass, TransparentTexelsAreNeitherDrawnNorClaimed) {
+TEST(ActorPass, TransparentTexelsAreNeitherDrawnNorClaimed) {
+    ActorScene scene;
     // Opaque only in texture rows 32 to 63 and columns 16 to 63.
-    renderer->view.textures[Monster2] = test::makeTexture(
+    scene.renderer->view.textures[Monster2] = test::makeTexture(
         [](int u, int v) { return static_cast<std::uint8_t>(u >= 16 && v >= 32 ? 55 : 0); });
-    addMonster(10.5f, 6.5f);
-    draw(Vec2{10.5f, 10.5f}, kNorth);
+    scene.addMonster(10.5f, 6.5f);
+    scene.draw(Vec2{10.5f, 10.5f}, kNorth);
     // Texture row 32 starts on row 121: 9-bit steps of 409 fall a little short of the
     // 0.8 texture rows each screen row covers.
-    expectOnlyRectangle(140, 200, 121, 160, 55);
-    EXPECT_EQ(test::coverageOf(*renderer, 130), (Coverage{{240, kFree}}));
-    EXPECT_EQ(test::coverageOf(*renderer, 160), (Coverage{{121, kFree}, {160, 4096}, {240, kFree}}));
+    scene.expectOnlyRectangle(140, 200, 121, 160, 55);
+    EXPECT_EQ(test::coverageOf(*scene.renderer, 130), (Coverage{{240, kFree}}));
+    EXPECT_EQ(test::coverageOf(*scene.renderer, 160), (Coverage{{121, kFree}, {160, 4096}, {240, kFree}}));
 }
 
-TEST_F(ActorPass, NearerMonsterHidesTheFartherOneExceptThroughItsTransparentTexels) {
+TEST(ActorPass, NearerMonsterHidesTheFartherOneExceptThroughItsTransparentTexels) {
+    ActorScene scene;
     // The near monster is opaque only in its right half; the far one is dead, solid.
-    renderer->view.textures[Monster2] =
+    scene.renderer->view.textures[Monster2] =
         test::makeTexture([](int u, int) { return static_cast<std::uint8_t>(u >= 32 ? 55 : 0); });
-    addMonster(10.5f, 6.5f, 0.0f); // 4 ahead, columns 120 to 199
-    addMonster(10.5f, 7.5f);       // 3 ahead, columns 107 to 212, opaque from 161
-    draw(Vec2{10.5f, 10.5f}, kNorth);
-    EXPECT_EQ(test::pixel(*renderer, 150, 100), test::solidColour(Monster2Dead));
-    EXPECT_EQ(test::pixel(*renderer, 160, 100), test::solidColour(Monster2Dead));
-    EXPECT_EQ(test::pixel(*renderer, 161, 100), 55);
-    EXPECT_EQ(test::pixel(*renderer, 199, 100), 55);
-    EXPECT_EQ(test::pixel(*renderer, 161, 70), 55);
-    EXPECT_EQ(test::pixel(*renderer, 140, 70), test::kUntouched);
+    scene.addMonster(10.5f, 6.5f, 0.0f); // 4 ahead, columns 120 to 199
+    scene.addMonster(10.5f, 7.5f);       // 3 ahead, columns 107 to 212, opaque from 161
+    scene.draw(Vec2{10.5f, 10.5f}, kNorth);
+    EXPECT_EQ(test::pixel(*scene.renderer, 150, 100), test::solidColour(Monster2Dead));
+    EXPECT_EQ(test::pixel(*scene.renderer, 160, 100), test::solidColour(Monster2Dead));
+    EXPECT_EQ(test::pixel(*scene.renderer, 161, 100), 55);
+    EXPECT_EQ(test::pixel(*scene.renderer, 199, 100), 55);
+    EXPECT_EQ(test::pixel(*scene.renderer, 161, 70), 55);
+    EXPECT_EQ(test::pixel(*scene.renderer, 140, 70), test::kUntouched);
 }
 
-TEST_F(ActorPass, MonstersAtTheSameDistanceAreDrawnInSlotOrder) {
+TEST(ActorPass, MonstersAtTheSameDistanceAreDrawnInSlotOrder) {
     for (const bool deadFirst : {false, true}) {
         SCOPED_TRACE(deadFirst);
-        SetUp();
-        addMonster(10.5f, 6.5f, deadFirst ? 0.0f : 100.0f);
-        addMonster(10.75f, 6.5f, deadFirst ? 100.0f : 0.0f);
-        draw(Vec2{10.5f, 10.5f}, kNorth);
+        ActorScene scene;
+        scene.addMonster(10.5f, 6.5f, deadFirst ? 0.0f : 100.0f);
+        scene.addMonster(10.75f, 6.5f, deadFirst ? 100.0f : 0.0f);
+        scene.draw(Vec2{10.5f, 10.5f}, kNorth);
         const int first = test::solidColour(deadFirst ? Monster2Dead : Monster2);
         const int second = test::solidColour(deadFirst ? Monster2 : Monster2Dead);
-        EXPECT_EQ(test::pixel(*renderer, 170, 100), first) << "where both stand";
-        EXPECT_EQ(test::pixel(*renderer, 210, 100), second) << "where only the second stands";
+        EXPECT_EQ(test::pixel(*scene.renderer, 170, 100), first) << "where both stand";
+        EXPECT_EQ(test::pixel(*scene.renderer, 210, 100), second) << "where only the second stands";
     }
 }
 
-TEST_F(ActorPass, TextureFollowsHealthThenHitTimer) {
+TEST(ActorPass, TextureFollowsHealthThenHitTimer) {
     struct StateCase {
         float health;
         float hitTimer;
@@ -210,14 +210,14 @@ TEST_F(ActorPass, TextureFollowsHealthThenHitTimer) {
     };
     for (const StateCase& c : cases) {
         SCOPED_TRACE(c.texture);
-        SetUp();
-        addMonster(10.5f, 6.5f, c.health, c.hitTimer);
-        draw(Vec2{10.5f, 10.5f}, kNorth);
-        EXPECT_EQ(test::pixel(*renderer, 160, 120), test::solidColour(c.texture));
+        ActorScene scene;
+        scene.addMonster(10.5f, 6.5f, c.health, c.hitTimer);
+        scene.draw(Vec2{10.5f, 10.5f}, kNorth);
+        EXPECT_EQ(test::pixel(*scene.renderer, 160, 120), test::solidColour(c.texture));
     }
 }
 
-TEST_F(ActorPass, MonsterAlmostLevelWithTheEyeFillsTheScreenOrNothing) {
+TEST(ActorPass, MonsterAlmostLevelWithTheEyeFillsTheScreenOrNothing) {
     struct LevelCase {
         Vec2 eye;
         float lateral;
@@ -233,17 +233,17 @@ TEST_F(ActorPass, MonsterAlmostLevelWithTheEyeFillsTheScreenOrNothing) {
     };
     for (const LevelCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.lateral << " " << c.forward);
-        SetUp();
-        addMonster(c.eye.x + c.lateral, c.eye.y - c.forward);
-        draw(c.eye, kNorth);
+        ActorScene scene;
+        scene.addMonster(c.eye.x + c.lateral, c.eye.y - c.forward);
+        scene.draw(c.eye, kNorth);
         const int expected = c.fillsScreen ? test::solidColour(Monster2) : test::kUntouched;
         for (int i = 0; i < kScreenPixels; ++i) {
-            ASSERT_EQ(renderer->display.frameBuffer[i], expected) << "pixel " << i;
+            ASSERT_EQ(scene.renderer->display.frameBuffer[i], expected) << "pixel " << i;
         }
         for (int x = 0; x < 320; ++x) {
-            const Coverage list = test::coverageOf(*renderer, x);
+            const Coverage list = test::coverageOf(*scene.renderer, x);
             ASSERT_EQ(list.back().first, 240);
-            ASSERT_EQ(test::rowDepths(*renderer, x)[239], c.fillsScreen ? 0 : kFree) << "column " << x;
+            ASSERT_EQ(test::rowDepths(*scene.renderer, x)[239], c.fillsScreen ? 0 : kFree) << "column " << x;
         }
     }
 }
