@@ -350,7 +350,7 @@ TEST_F(Mission, EveryRenderScaleAndAspectPlaysTheSameMission) {
         EXPECT_EQ(run.stages.at("mission-1-start").pictureHash, c.startPicture);
         EXPECT_EQ(run.stages.at("mission-7-radio").pictureHash, c.radioPicture);
     }
-    // Scale 1 at 4:3 is the picture as it has always been drawn.
+    // Scale 1 at 4:3 is the reference picture, the one the frame hashes guard.
     EXPECT_EQ(reference.stages.at("mission-1-start").pictureHash, cases[0].startPicture);
 }
 
