@@ -227,6 +227,12 @@ describe("the served page", () => {
     assert.ok(await page.$eval("#touch", (layer) => getComputedStyle(layer).display === "none"), "no touch controls");
     assert.equal(await page.$eval("body", (body) => body.dataset.touch), undefined);
     assert.ok(await page.$eval("#start", (hint) => getComputedStyle(hint).display !== "none"));
+    // The keys, in one line under the picture and clear of it.
+    const keys = await (await page.$("#keys")).boundingBox();
+    assert.ok(keys !== null, "the key line shows");
+    assert.match(await page.$eval("#keys", (line) => line.textContent), /Esc.*PDA.*F12.*quit/s);
+    assert.ok(keys.y >= box.y + box.height && keys.y + keys.height <= kViewport.height,
+              `the key line (${keys.y} to ${keys.y + keys.height}) is below the picture (to ${box.y + box.height})`);
 
     const idleFrom = Date.now();
     await waitForFrames(page, 60);
@@ -325,7 +331,8 @@ describe("the served page", () => {
     await page.evaluate(() => document.exitPointerLock());
     const pda = await waitForShot(page, "10-pda-on-release", (image) => showsPda(image), 5000);
     assert.ok(showsPda(pda), "the PDA's border colour is on screen");
-    assert.ok(await page.$eval("#start", (hint) => getComputedStyle(hint).display !== "none"), "the hint is back");
+    assert.ok(await page.$eval("#start", (hint) => getComputedStyle(hint).display === "none"),
+              "the hint stays away from the PDA");
 
     await waitForPdaSettled(page, "10-pda-settled");
     await page.keyboard.press("Escape");
@@ -345,6 +352,76 @@ describe("the served page", () => {
     assert.ok(await page.$eval("#canvas", (canvas) => getComputedStyle(canvas).display === "none"));
     assert.equal(await page.evaluate(() => document.pointerLockElement), null, "the mouse is let go");
     assert.deepEqual(problems, []);
+  });
+});
+
+describe("the page's hint and layout", () => {
+  let server;
+  let chromium;
+
+  before(async () => {
+    server = await serveFolder(kBuild);
+    chromium = await launchBrowser();
+  });
+
+  after(async () => {
+    await chromium?.close();
+    await server?.close();
+  });
+
+  const hintShown = (page) => page.$eval("#start", (hint) => getComputedStyle(hint).display !== "none");
+
+  it("takes the hint away at the first key, before any click, so it never covers the PDA", async () => {
+    const { page, problems } = await openPage(chromium, `${server.url}failsafe.html`);
+    await page.waitForSelector("body[data-first-frame]", { timeout: 5000 });
+    assert.ok(await hintShown(page), "the hint shows before anything is pressed");
+    await page.keyboard.press("Escape");
+    const pda = await waitForShot(page, "hint-pda", (image) => showsPda(image), 5000);
+    assert.ok(showsPda(pda), "Escape opened the PDA");
+    assert.ok(!(await hintShown(page)), "the hint has gone with the first key");
+    assert.ok(await page.evaluate(() => document.pointerLockElement === null), "without taking the mouse");
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+
+  it("scales the picture down to fit and centres it in a viewport below 320x240", async () => {
+    const { page, problems } = await openPage(chromium, `${server.url}failsafe.html`);
+    await page.waitForSelector("body[data-first-frame]", { timeout: 5000 });
+    for (const viewport of [{ width: 300, height: 200 }, { width: 200, height: 300 }, { width: 640, height: 230 }]) {
+      await page.setViewport(viewport);
+      // The page fits the picture on the resize that follows.
+      await page.waitForFunction((width, height) => {
+        const box = document.getElementById("canvas").getBoundingClientRect();
+        return window.innerWidth === width && window.innerHeight === height &&
+               (Math.abs(box.width - width) < 1 || Math.abs(box.height - height) < 1);
+      }, { timeout: 2000 }, viewport.width, viewport.height).catch(() => {});
+      const box = await (await page.$("#canvas")).boundingBox();
+      const what = `${viewport.width}x${viewport.height}: the picture at ${box.x},${box.y}, ${box.width}x${box.height}`;
+      assert.ok(box.x >= -0.5 && box.y >= -0.5 && box.x + box.width <= viewport.width + 0.5 &&
+                box.y + box.height <= viewport.height + 0.5, `${what} lies in the viewport`);
+      assert.ok(Math.abs(box.width * 3 - box.height * 4) < 1.5, `${what} keeps 4:3`);
+      assert.ok(Math.abs(box.width - viewport.width) < 1 || Math.abs(box.height - viewport.height) < 1,
+                `${what} fills one side`);
+      assert.ok(Math.abs(box.x + box.width / 2 - viewport.width / 2) < 1 &&
+                Math.abs(box.y + box.height / 2 - viewport.height / 2) < 1, `${what} is centred`);
+    }
+    assert.deepEqual(problems, []);
+    await page.close();
+  });
+
+  it("hides the key line in full screen", async () => {
+    const { page, problems } = await openPage(chromium, `${server.url}failsafe.html`);
+    await page.waitForSelector("body[data-first-frame]", { timeout: 5000 });
+    const keysShown = () => getComputedStyle(document.getElementById("keys")).display !== "none";
+    assert.ok(await page.evaluate(keysShown), "shown in the page");
+    await page.evaluate(() => document.documentElement.requestFullscreen());
+    await page.waitForFunction(() => document.fullscreenElement !== null, { timeout: 2000 });
+    await page.waitForFunction(() => getComputedStyle(document.getElementById("keys")).display === "none",
+                               { timeout: 2000 });
+    await page.evaluate(() => document.exitFullscreen());
+    await page.waitForFunction(keysShown, { timeout: 2000 });
+    assert.deepEqual(problems, []);
+    await page.close();
   });
 });
 
@@ -384,6 +461,7 @@ describe("a page built without data", () => {
       // The desktop game's lines on stderr, word for word.
       assert.deepEqual(lines, ["cannot open data/map2.raw: No such file or directory", "Error: Direct Draw failed"]);
       assert.ok(await page.$eval("#canvas", (canvas) => getComputedStyle(canvas).display === "none"));
+      assert.ok(await page.$eval("#keys", (line) => getComputedStyle(line).display === "none"), "no key line");
       assert.deepEqual(problems, []);
     } finally {
       await chromium.close();
