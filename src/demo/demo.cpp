@@ -86,8 +86,8 @@ void DemoRecorder::fail(const std::string& why) {
         return;
     }
     failed = true;
-    std::fprintf(stderr, "the demo %s is incomplete: %s\n", file != nullptr ? file->name().c_str() : "",
-                 why.c_str());
+    const std::string demo = file != nullptr ? "the demo " + file->name() : std::string("the demo");
+    std::fprintf(stderr, "%s is incomplete: %s\n", demo.c_str(), why.c_str());
 }
 
 // The frames so far go out whole; the first flush also puts the file in place.

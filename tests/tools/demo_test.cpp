@@ -382,7 +382,7 @@ TEST(Demo, AWriteThatFailsIsSaidOnceAndTheRecordingIsIncomplete) {
     std::fclose(out);
     EXPECT_TRUE(playing);
     EXPECT_FALSE(recorder.complete());
-    EXPECT_EQ(said, "the demo  is incomplete: No space left on device\n");
+    EXPECT_EQ(said, "the demo is incomplete: No space left on device\n");
 }
 
 TEST(DemoFile, RefusesWhatIsNoPlaceForADemoAtOnce) {
