@@ -272,7 +272,11 @@ DemoPlayer::DemoPlayer(Platform& screenPlatform, std::vector<ReplayCommand> scri
 }
 
 bool DemoPlayer::keyDown(std::int32_t virtualKey) {
-    if (virtualKey == VkF12 && (scriptEnded || inner.keyDown(VkF12))) {
+    if (virtualKey == VkF12 && scriptEnded) {
+        return true;
+    }
+    if (virtualKey == VkF12 && inner.keyDown(VkF12)) {
+        playerEnded = true;
         return true;
     }
     return script.keyDown(virtualKey);

@@ -96,6 +96,8 @@ public:
     DemoPlayer(Platform& screen, std::vector<ReplayCommand> commands, bool realTime = true);
 
     bool finished() const { return scriptEnded; }
+    // True once the player's F12 (or a quit request) ended the playback early.
+    bool endedByPlayer() const { return playerEnded; }
     std::int64_t frameCount() const { return frames; }
 
     bool keyDown(std::int32_t virtualKey) override;
@@ -117,6 +119,7 @@ private:
     double frameTime = kDefaultReplayFrameTime;
     std::int64_t frames = 0;
     bool scriptEnded = false;
+    bool playerEnded = false;
     bool realTime = true;
     bool pacing = false;
     std::int64_t realStart = 0;

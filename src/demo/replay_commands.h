@@ -55,6 +55,12 @@ bool loadReplayScript(const std::string& path, std::vector<ReplayCommand>& comma
 std::int64_t scriptClockRate(const std::vector<ReplayCommand>& commands);
 // The script's command of that kind (the last, for final), or null.
 const ReplayCommand* findReplayCommand(const std::vector<ReplayCommand>& commands, ReplayOp op);
+// Whether a replay that ended in the state line `replayed` ended where the script's
+// final line says the recording did, with what to say about it in said ("the replay
+// ends in the recorded state (line N)", or both states when they differ); true and
+// nothing said when the script has no final line.
+bool endsAsRecorded(const std::vector<ReplayCommand>& commands, const std::string& replayed,
+                    std::string& said);
 // "LINE: recorded on other data ..." when the script names other data than dataHash
 // (dataHashText), for the caller to put its name before; empty when it does not.
 std::string otherDataWarning(const std::vector<ReplayCommand>& commands, const std::string& dataHash);

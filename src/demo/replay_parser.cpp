@@ -254,6 +254,23 @@ const ReplayCommand* findReplayCommand(const std::vector<ReplayCommand>& command
     return found == commands.rend() ? nullptr : &*found;
 }
 
+bool endsAsRecorded(const std::vector<ReplayCommand>& commands, const std::string& replayed,
+                    std::string& said) {
+    said.clear();
+    const ReplayCommand* recorded = findReplayCommand(commands, ReplayOp::Final);
+    if (recorded == nullptr) {
+        return true;
+    }
+    const std::string line = "(line " + std::to_string(recorded->line) + ")";
+    if (recorded->name != replayed) {
+        said = "the replay ends in another state than the recording " + line +
+               ":\n  recorded: " + recorded->name + "\n  replayed: " + replayed;
+        return false;
+    }
+    said = "the replay ends in the recorded state " + line;
+    return true;
+}
+
 std::string otherDataWarning(const std::vector<ReplayCommand>& commands, const std::string& dataHash) {
     const ReplayCommand* data = findReplayCommand(commands, ReplayOp::Data);
     if (data == nullptr || data->name == dataHash) {

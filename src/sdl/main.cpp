@@ -137,8 +137,21 @@ int playDemo(failsafe::Platform& platform, const failsafe::DataFolder& data, con
             std::fprintf(stderr, "failsafe: %s\n", warning.c_str());
         }
     }
-    failsafe::DemoPlayer player(platform, std::move(commands));
-    return failsafe::runGame(player, data);
+    failsafe::DemoPlayer player(platform, commands);
+    const std::unique_ptr<failsafe::Game> game = failsafe::startGame(player, data);
+    if (game == nullptr) {
+        return failsafe::kStartupFailureExitCode;
+    }
+    failsafe::runMainLoop(*game);
+    // Stopped by the player, the demo ends wherever it was.
+    if (!player.endedByPlayer()) {
+        std::string said;
+        failsafe::endsAsRecorded(commands, failsafe::gameStateLine(game.get(), player.frameCount()), said);
+        if (!said.empty()) {
+            std::fprintf(stderr, "failsafe: %s: %s\n", path.c_str(), said.c_str());
+        }
+    }
+    return 0;
 }
 
 } // namespace

@@ -301,6 +301,8 @@ start_game --window --play "$work/demo.txt"
 window_shot playing
 check "--play shows the demo in the window" test "$(colours playing)" -gt 40
 check "   ...and ends with exit code 0 when it is over" wait_game 30
+check "   ...in the state it was recorded to end in, which it says" \
+    grep -q "failsafe: $work/demo.txt: the replay ends in the recorded state" "$work/game.out"
 
 # The settings file's keys and mouse speed reach the game as its own keys and counts.
 printf 'key_w = Q\nmouse_speed = 2\n' >"$work/custom.cfg"

@@ -214,6 +214,7 @@ struct Playback {
     std::string finalState;
     std::int64_t frames = 0;
     bool scriptEnded = false;
+    bool endedByPlayer = false;
 };
 
 Playback playOnScreen(const std::vector<ReplayCommand>& commands) {
@@ -230,6 +231,7 @@ Playback playOnScreen(const std::vector<ReplayCommand>& commands) {
     }
     playback.frames = player.frameCount();
     playback.scriptEnded = player.finished();
+    playback.endedByPlayer = player.endedByPlayer();
     playback.finalState = gameStateLine(game.get(), player.frameCount());
     return playback;
 }
@@ -247,7 +249,15 @@ TEST(Demo, ThePlayerShowsTheRecordedPicturesAndEndsWithTheScript) {
     EXPECT_EQ(whole.pictures, recorded);
     EXPECT_EQ(whole.frames, 60);
     EXPECT_FALSE(whole.scriptEnded);
+    EXPECT_FALSE(whole.endedByPlayer);
     EXPECT_EQ(whole.finalState, live.finalState);
+    std::string said;
+    EXPECT_TRUE(endsAsRecorded(commands, whole.finalState, said));
+    EXPECT_EQ(said, "the replay ends in the recorded state (line " +
+                        std::to_string(findReplayCommand(commands, ReplayOp::Final)->line) + ")");
+    EXPECT_FALSE(endsAsRecorded(commands, "frame=59", said));
+    EXPECT_NE(said.find("  recorded: " + live.finalState + "\n  replayed: frame=59"), std::string::npos)
+        << said;
 
     // Without it the game ends when the script runs out.
     std::vector<ReplayCommand> withoutQuit = commands;
@@ -304,9 +314,11 @@ TEST(Demo, APlayersF12EndsThePlaybackAtOnce) {
     ASSERT_NE(game, nullptr);
     EXPECT_TRUE(stepGame(*game));
     EXPECT_FALSE(screen.isMouseInUse());
+    EXPECT_FALSE(player.endedByPlayer());
     screen.setKey(VkF12, true);
     EXPECT_FALSE(stepGame(*game));
     EXPECT_EQ(player.frameCount(), 2);
+    EXPECT_TRUE(player.endedByPlayer());
     // Keys of the screen other than F12 are not the game's during playback.
     screen.setKey(VkF12, false);
     screen.setKey(VkW, true);

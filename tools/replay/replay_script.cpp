@@ -94,27 +94,6 @@ std::string ReplaySession::stateLine() const {
     return gameStateLine(game.get(), frames);
 }
 
-namespace {
-
-// Says whether the replay ended in the state the recording's final line names.
-bool endsAsRecorded(const std::vector<ReplayCommand>& commands, const std::string& replayed) {
-    const ReplayCommand* recorded = findReplayCommand(commands, ReplayOp::Final);
-    if (recorded == nullptr) {
-        return true;
-    }
-    if (recorded->name != replayed) {
-        std::fprintf(stderr,
-                     "the replay ends in another state than the recording (line %d):\n  recorded: %s\n"
-                     "  replayed: %s\n",
-                     recorded->line, recorded->name.c_str(), replayed.c_str());
-        return false;
-    }
-    std::fprintf(stderr, "the replay ends in the recorded state (line %d)\n", recorded->line);
-    return true;
-}
-
-} // namespace
-
 int runReplay(const std::vector<ReplayCommand>& commands, const ReplayOptions& options, std::FILE* out) {
     if (!options.shotFolder.empty()) {
         std::error_code error;
@@ -150,7 +129,12 @@ int runReplay(const std::vector<ReplayCommand>& commands, const ReplayOptions& o
         last += figure;
     }
     std::fprintf(out, "%s\n", last.c_str());
-    if (exitCode == 0 && !endsAsRecorded(commands, session->stateLine())) {
+    std::string said;
+    const bool asRecorded = endsAsRecorded(commands, session->stateLine(), said);
+    if (!said.empty()) {
+        std::fprintf(stderr, "%s\n", said.c_str());
+    }
+    if (exitCode == 0 && !asRecorded) {
         exitCode = kOtherEndExitCode;
     }
     return exitCode;
