@@ -26,6 +26,10 @@ endfunction()
 
 set(FAILSAFE_WEB_DATA ${CMAKE_SOURCE_DIR}/data@/data)
 failsafe_web_page(failsafe ${CMAKE_BINARY_DIR} --preload-file ${FAILSAFE_WEB_DATA})
+# The data is packed at link time: a changed data file must link the page again, or
+# the page (and the service worker's version) would keep the old data.
+file(GLOB_RECURSE FAILSAFE_DATA_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
+set_property(TARGET failsafe APPEND PROPERTY LINK_DEPENDS ${FAILSAFE_DATA_FILES})
 failsafe_web_page(failsafe-nodata ${CMAKE_BINARY_DIR}/nodata)
 
 # What makes the served page installable and playable offline: the manifest, the
@@ -45,7 +49,6 @@ endforeach()
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/failsafe.webmanifest
   COMMAND ${CMAKE_COMMAND} -E copy ${FAILSAFE_WEB_MANIFEST} ${CMAKE_BINARY_DIR}/failsafe.webmanifest
   DEPENDS ${FAILSAFE_WEB_MANIFEST})
-file(GLOB_RECURSE FAILSAFE_DATA_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
 set(FAILSAFE_CACHED_FILES ${CMAKE_BINARY_DIR}/failsafe.html ${CMAKE_BINARY_DIR}/failsafe.js
     ${CMAKE_BINARY_DIR}/failsafe.wasm ${CMAKE_BINARY_DIR}/failsafe.data ${CMAKE_BINARY_DIR}/failsafe.webmanifest
     ${FAILSAFE_WEB_ICONS})
@@ -69,6 +72,7 @@ set_target_properties(failsafe-single-script PROPERTIES OUTPUT_NAME failsafe-sin
                                                         RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/single)
 target_link_options(failsafe-single-script PRIVATE ${FAILSAFE_WEB_LINK_OPTIONS} -sSINGLE_FILE=1
                     --embed-file ${FAILSAFE_WEB_DATA})
+set_property(TARGET failsafe-single-script APPEND PROPERTY LINK_DEPENDS ${FAILSAFE_DATA_FILES})
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/failsafe-single.html
   COMMAND ${CMAKE_COMMAND} -DPAGE=${FAILSAFE_WEB_PAGE} -DSCRIPT=${CMAKE_BINARY_DIR}/single/failsafe-single.js
           -DOUT=${CMAKE_BINARY_DIR}/failsafe-single.html -P ${CMAKE_SOURCE_DIR}/cmake/inline_script.cmake
