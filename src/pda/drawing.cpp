@@ -52,10 +52,14 @@ void PdaScreen::copyRect(std::uint8_t* dst, std::int32_t x0, std::int32_t y0, st
         return;
     }
     const Placement at = placement();
+    const std::int32_t first = rect.x0 * at.scale;
+    const std::int32_t end = rect.x1 * at.scale;
     for (std::int32_t y = rect.y0 * at.scale; y < rect.y1 * at.scale; ++y) {
         const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(y) * at.stride + at.left;
-        for (std::int32_t x = rect.x0 * at.scale; x < rect.x1 * at.scale; ++x) {
-            dst[row + x] = static_cast<std::uint8_t>(src[row + x] + offset);
+        std::uint8_t* const out = dst + row;
+        const std::uint8_t* const in = src + row;
+        for (std::int32_t x = first; x < end; ++x) {
+            out[x] = static_cast<std::uint8_t>(in[x] + offset);
         }
     }
 }
@@ -87,6 +91,18 @@ void PdaScreen::drawPanel(std::int32_t x0, std::int32_t y0, std::int32_t x1, std
 void PdaScreen::drawText(std::int32_t x, std::int32_t y, const char* text, std::uint8_t colour) {
     // Every pixel is cut to the frame: a caller's text can never write outside it.
     // 64-bit cell positions keep a long text far off screen from overflowing.
+    const Placement at = placement();
+    std::uint8_t* const origin = picture.frameBuffer.data() + at.left;
+    const auto plot = [&at, origin, colour](std::int64_t px, std::int64_t py) {
+        std::uint8_t* const corner = origin + (py * at.stride + px) * at.scale;
+        if (at.scale == 1) {
+            *corner = colour;
+            return;
+        }
+        for (std::int32_t dy = 0; dy < at.scale; ++dy) {
+            std::fill(corner + dy * at.stride, corner + dy * at.stride + at.scale, colour);
+        }
+    };
     std::int64_t cellX = x;
     for (const char* c = text; *c != '\0' && cellX < kScreenWidth; ++c, cellX += kGlyphSize) {
         const std::int32_t glyph = static_cast<std::uint8_t>(*c) - kFirstGlyphCode;
@@ -102,9 +118,7 @@ void PdaScreen::drawText(std::int32_t x, std::int32_t y, const char* text, std::
             for (std::int32_t col = 0; col < kGlyphSize; ++col) {
                 const std::int64_t px = cellX + col;
                 if (glyphRows[r * kGlyphSize + col] == kFontInk && px >= 0 && px < kScreenWidth) {
-                    const auto x0 = static_cast<std::int32_t>(px);
-                    const auto y0 = static_cast<std::int32_t>(py);
-                    fillRect(picture.frameBuffer.data(), x0, y0, x0 + 1, y0 + 1, colour);
+                    plot(px, py);
                 }
             }
         }

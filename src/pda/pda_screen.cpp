@@ -182,10 +182,32 @@ private:
     std::array<std::uint8_t, kColumns * kRows> bars{};
 };
 
-void drawMapSquare(PdaScreen& pda, const MapWindow& map, std::int32_t i, std::int32_t j) {
-    std::uint8_t* const dst = pda.picture.frameBuffer.data();
-    const auto paintBox = [&pda, dst](std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
-                                      std::uint8_t colour) { pda.fillRect(dst, x0, y0, x1, y1, colour); };
+// The map lies inside the page, so its boxes need no clipping: each PDA pixel is a
+// block of the picture, placed once for the whole map. At scale 1 the scale is known
+// to the compiler, which then writes the few pixels of a box without a call.
+template <bool kScaleOne> class MapPainter {
+public:
+    explicit MapPainter(PdaScreen& pda)
+        : at(pda.placement()), origin(pda.picture.frameBuffer.data() + at.left) {}
+
+    void operator()(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
+                    std::uint8_t colour) const {
+        const std::int32_t stride = at.stride;
+        const std::int32_t scale = kScaleOne ? 1 : at.scale;
+        for (std::int32_t y = y0 * scale; y < y1 * scale; ++y) {
+            for (std::int32_t x = x0 * scale; x < x1 * scale; ++x) {
+                origin[y * stride + x] = colour;
+            }
+        }
+    }
+
+private:
+    PdaScreen::Placement at;
+    std::uint8_t* origin;
+};
+
+template <typename Painter>
+void drawMapSquare(const Painter& paintBox, const MapWindow& map, std::int32_t i, std::int32_t j) {
     const std::int32_t px = kMapOrigin + kMapSquare * i;
     const std::int32_t py = kMapOrigin + kMapSquare * j;
     const std::int32_t right = px + kMapSquare;
@@ -223,10 +245,17 @@ void drawMapSquare(PdaScreen& pda, const MapWindow& map, std::int32_t i, std::in
 void drawMapPage(PdaScreen& pda, const Vec2& playerPosition, const PdaView& view) {
     const MapWindow map(*pda.world, view);
     std::uint8_t* const dst = pda.picture.frameBuffer.data();
-    for (std::int32_t j = 0; j < kMapRows; ++j) {
-        for (std::int32_t i = 0; i < kMapColumns; ++i) {
-            drawMapSquare(pda, map, i, j);
+    const auto paintSquares = [&map](const auto& paintBox) {
+        for (std::int32_t j = 0; j < kMapRows; ++j) {
+            for (std::int32_t i = 0; i < kMapColumns; ++i) {
+                drawMapSquare(paintBox, map, i, j);
+            }
         }
+    };
+    if (pda.placement().scale == 1) {
+        paintSquares(MapPainter<true>(pda));
+    } else {
+        paintSquares(MapPainter<false>(pda));
     }
 
     const float left = static_cast<float>(view.mapScrollX);
