@@ -21,6 +21,8 @@ struct GivenOptions {
     bool fullscreen = false;
     bool noSound = false;
     std::int32_t scale = 0;
+    std::int32_t renderScale = 0;
+    std::string aspect;
     std::string dataFolder;
     std::string recordPath;
     std::string playPath;
@@ -29,7 +31,7 @@ struct GivenOptions {
 
 using Option = Field<GivenOptions>;
 
-const std::array<Option, 10> kOptions{{
+const std::array<Option, 12> kOptions{{
     {.name = "--help",
      .kind = FieldKind::Flag,
      .help = "print this and exit",
@@ -61,6 +63,18 @@ const std::array<Option, 10> kOptions{{
      .low = 1,
      .high = kMaxScale,
      .whole = &GivenOptions::scale},
+    {.name = "--render-scale",
+     .kind = FieldKind::Whole,
+     .help = "draw the picture at N x 320 by N x 240 pixels",
+     .valueName = "N",
+     .low = 1,
+     .high = kMaxRenderScale,
+     .whole = &GivenOptions::renderScale},
+    {.name = "--aspect",
+     .kind = FieldKind::Text,
+     .help = "draw the picture at aspect A: 4:3, 16:10, 16:9, 21:9 or auto",
+     .valueName = "A",
+     .text = &GivenOptions::aspect},
     {.name = "--data",
      .kind = FieldKind::Text,
      .help = "read the game's data from DIR instead of searching for it",
@@ -103,6 +117,9 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     if (!arguments.empty()) {
         return refused("unexpected argument " + echoed(arguments.front()));
     }
+    if (!given.aspect.empty() && !isAspectName(given.aspect.c_str())) {
+        return refused(std::string("--aspect takes ") + kAspectChoices + ", not " + echoed(given.aspect));
+    }
     if (!given.help && !given.version && !given.recordPath.empty() && !given.playPath.empty()) {
         return refused("--record and --play cannot be used together");
     }
@@ -114,6 +131,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
                      : given.fullscreen ? StartMode::Fullscreen
                                         : StartMode::FromSettings;
     line.scale = given.scale;
+    line.renderScale = given.renderScale;
+    line.aspect = given.aspect;
     line.noSound = given.noSound;
     line.dataFolder = given.dataFolder;
     line.recordPath = given.recordPath;

@@ -15,6 +15,8 @@ struct CommandLine {
     LaunchAction action = LaunchAction::Play;
     StartMode startMode = StartMode::FromSettings;
     std::int32_t scale = 0;
+    std::int32_t renderScale = 0; // 0: the settings file's
+    std::string aspect;           // empty: the settings file's
     bool noSound = false;
     std::string dataFolder;
     std::string recordPath;

@@ -21,7 +21,7 @@ using Setting = Field<Settings>;
 
 // Every setting but the keys, in the order the default file lists them. The help is
 // the file's comment above the line.
-const std::array<Setting, 6> kSettings{{
+const std::array<Setting, 8> kSettings{{
     {.name = "fullscreen",
      .kind = FieldKind::Bool,
      .help = "Start in full screen (true) or in a window (false). Alt+Enter switches while\n"
@@ -62,6 +62,18 @@ const std::array<Setting, 6> kSettings{{
      .low = 0,
      .high = kMaxSoundVolume,
      .whole = &Settings::soundVolume},
+    {.name = "render_scale",
+     .kind = FieldKind::Whole,
+     .help = "The picture is drawn at RENDER_SCALE x 320 by RENDER_SCALE x 240 pixels: 2 to 4\n"
+             "give a sharper view with the same look. The game plays the same at every scale.",
+     .low = 1,
+     .high = kMaxRenderScale,
+     .whole = &Settings::renderScale},
+    {.name = "aspect",
+     .kind = FieldKind::Text,
+     .help = "The picture's shape: 4:3, or 16:10, 16:9 or 21:9 for a wider view that fills a\n"
+             "widescreen, or auto to follow the screen's own shape.",
+     .text = &Settings::aspect},
 }};
 
 const Setting* settingNamed(std::string_view name) {
@@ -179,6 +191,10 @@ bool applyBinding(std::int32_t key, std::string_view value, KeyNameCheck isKeyNa
 bool applySetting(std::string_view name, std::string_view value, KeyNameCheck isKeyName, Settings& settings,
                   std::string& why) {
     if (const Setting* setting = settingNamed(name)) {
+        if (setting->text == &Settings::aspect && !isAspectName(std::string(value).c_str())) {
+            why = std::string("aspect takes ") + kAspectChoices + ", not " + echoed(value);
+            return false;
+        }
         return setField(*setting, value, 0, settings, why);
     }
     const std::int32_t key = boundKeyOf(name);

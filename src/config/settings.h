@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/game_keys.h"
+#include "platform/picture_shape.h"
 
 #include <array>
 #include <cstdint>
@@ -32,6 +33,8 @@ struct Settings {
     bool vsync = true;
     std::int32_t soundVolume = kMaxSoundVolume; // 0 keeps the sound device closed
     std::int32_t maxFps = 0;                    // 0: no cap with vsync, else the display's refresh rate
+    std::int32_t renderScale = 1;               // the picture is drawn at this many times 320 x 240
+    std::string aspect = "4:3";                 // one of the aspects, or auto for the screen's
     // In the order of kGameKeys.
     std::array<KeyBinding, kGameKeyCount> bindings = defaultKeyBindings();
     // Not one of the game's keys: the window's own, as Alt+Enter is.

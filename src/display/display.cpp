@@ -8,39 +8,6 @@
 
 namespace failsafe {
 
-bool baseWidthOfAspect(const char* name, std::int32_t& width) {
-    struct Aspect {
-        const char* name;
-        std::int32_t width;
-    };
-    static constexpr std::array<Aspect, 4> kAspects{
-        {{"4:3", 320}, {"16:10", 384}, {"16:9", 427}, {"21:9", 560}}};
-    for (const Aspect& aspect : kAspects) {
-        if (std::strcmp(name, aspect.name) == 0) {
-            width = aspect.width;
-            return true;
-        }
-    }
-    return false;
-}
-
-std::int32_t baseWidthForScreen(std::int32_t width, std::int32_t height) {
-    if (width <= 0 || height <= 0) {
-        return kScreenWidth;
-    }
-    // 240 rows times the screen's aspect, then the nearest of the four widths.
-    const std::int64_t wanted = std::int64_t{width} * kScreenHeight / height;
-    std::int32_t best = kScreenWidth;
-    for (const std::int32_t candidate : {320, 384, 427, 560}) {
-        const std::int64_t off = wanted > candidate ? wanted - candidate : candidate - wanted;
-        const std::int64_t bestOff = wanted > best ? wanted - best : best - wanted;
-        if (off < bestOff) {
-            best = candidate;
-        }
-    }
-    return best;
-}
-
 void Display::setShape(const RenderShape& newShape) {
     drawnShape.scale = std::clamp(newShape.scale, 1, kMaxRenderScale);
     drawnShape.baseWidth = std::clamp(newShape.baseWidth, kScreenWidth, kMaxBaseWidth);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/picture_shape.h"
 #include "platform/platform.h"
 
 #include <array>
@@ -31,17 +32,10 @@ struct RenderShape {
     bool operator==(const RenderShape&) const = default;
 };
 
-inline constexpr std::int32_t kMaxRenderScale = 4;
 // The widest aspect, 21:9, at scale 1.
 inline constexpr std::int32_t kMaxBaseWidth = 560;
 inline constexpr std::int32_t kMaxPictureWidth = kMaxBaseWidth * kMaxRenderScale;
 inline constexpr std::int32_t kMaxPictureHeight = kScreenHeight * kMaxRenderScale;
-
-// The width at scale 1 of an aspect named "4:3", "16:10", "16:9" or "21:9": 240 rows
-// times the aspect, rounded to the nearest column. False for any other name.
-bool baseWidthOfAspect(const char* name, std::int32_t& width);
-// The aspect of a screen of the given size, as the nearest of those four.
-std::int32_t baseWidthForScreen(std::int32_t width, std::int32_t height);
 
 // The PDA palette holds the scene's grey levels from 0 and their dimmed copy from
 // here: a backdrop index plus this shows it dimmed.

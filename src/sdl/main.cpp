@@ -7,6 +7,7 @@
 #include "demo/data_hash.h"
 #include "demo/demo.h"
 #include "demo/state_line.h"
+#include "display/display.h"
 #include "platform/data_folder.h"
 #include "platform/standard_streams.h"
 #include "sdl/sdl_platform.h"
@@ -70,6 +71,25 @@ void applyCommandLine(const failsafe::CommandLine& line, failsafe::Settings& set
     if (line.noSound) {
         settings.soundVolume = 0;
     }
+    if (line.renderScale > 0) {
+        settings.renderScale = line.renderScale;
+    }
+    if (!line.aspect.empty()) {
+        settings.aspect = line.aspect;
+    }
+}
+
+// The picture's shape from the settings; auto fills the screen's width.
+failsafe::RenderShape renderShape(const failsafe::Settings& settings, failsafe::SdlPlatform& platform) {
+    failsafe::RenderShape shape;
+    shape.scale = settings.renderScale;
+    if (settings.aspect == failsafe::kAutoAspect) {
+        const failsafe::PictureSize screen = platform.desktopSize();
+        shape.baseWidth = failsafe::baseWidthForScreen(screen.width, screen.height);
+    } else if (!failsafe::baseWidthOfAspect(settings.aspect.c_str(), shape.baseWidth)) {
+        shape.baseWidth = failsafe::kScreenWidth;
+    }
+    return shape;
 }
 
 // What the backend is told: the player's choices, and where its files are.
@@ -98,7 +118,7 @@ failsafe::SdlOptions backendOptions(const failsafe::Settings& settings, const fa
 // replay ends where the live game did. Exits 1 when the demo could not be written
 // whole (said as it happened).
 int recordDemo(failsafe::Platform& platform, const failsafe::DataFolder& data, const std::string& path,
-               const std::string& settingsPath) {
+               const std::string& settingsPath, const failsafe::RenderShape& shape) {
     failsafe::DemoFile file;
     std::string why;
     if (!file.open(path, {settingsPath}, why)) {
@@ -107,7 +127,7 @@ int recordDemo(failsafe::Platform& platform, const failsafe::DataFolder& data, c
     }
     failsafe::DemoRecorder recorder(platform, file);
     recorder.noteData(failsafe::dataHashText(data));
-    const std::unique_ptr<failsafe::Game> game = failsafe::startGame(recorder, data);
+    const std::unique_ptr<failsafe::Game> game = failsafe::startGame(recorder, data, shape);
     // A game that never started leaves whatever file was there.
     if (game == nullptr) {
         return failsafe::kStartupFailureExitCode;
@@ -120,7 +140,8 @@ int recordDemo(failsafe::Platform& platform, const failsafe::DataFolder& data, c
     return recorder.complete() ? 0 : 1;
 }
 
-int playDemo(failsafe::Platform& platform, const failsafe::DataFolder& data, const std::string& path) {
+int playDemo(failsafe::Platform& platform, const failsafe::DataFolder& data, const std::string& path,
+             const failsafe::RenderShape& shape) {
     std::vector<failsafe::ReplayCommand> commands;
     std::string error;
     std::vector<std::string> warnings;
@@ -138,7 +159,7 @@ int playDemo(failsafe::Platform& platform, const failsafe::DataFolder& data, con
         }
     }
     failsafe::DemoPlayer player(platform, commands);
-    const std::unique_ptr<failsafe::Game> game = failsafe::startGame(player, data);
+    const std::unique_ptr<failsafe::Game> game = failsafe::startGame(player, data, shape);
     if (game == nullptr) {
         return failsafe::kStartupFailureExitCode;
     }
@@ -180,13 +201,14 @@ int main(int argc, char** argv) {
 
     const failsafe::DataFolder data = chosenDataFolder(line);
     failsafe::SdlPlatform platform(backendOptions(settings, data));
+    const failsafe::RenderShape shape = renderShape(settings, platform);
     int exitCode = 0;
     if (!line.recordPath.empty()) {
-        exitCode = recordDemo(platform, data, line.recordPath, settingsPath);
+        exitCode = recordDemo(platform, data, line.recordPath, settingsPath, shape);
     } else if (!line.playPath.empty()) {
-        exitCode = playDemo(platform, data, line.playPath);
+        exitCode = playDemo(platform, data, line.playPath, shape);
     } else {
-        exitCode = failsafe::runGame(platform, data);
+        exitCode = failsafe::runGame(platform, data, shape);
     }
     if (platform.wasFullscreenToggled() && !settingsPath.empty()) {
         std::string problem;

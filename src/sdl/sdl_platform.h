@@ -38,6 +38,9 @@ public:
     std::int64_t counterFrequency() override;
     std::int64_t counterValue() override;
     bool openDisplay(const PictureSize& size) override;
+    // The first display's size, for an aspect that follows the screen's; 0 x 0 when
+    // the video cannot start.
+    PictureSize desktopSize();
     void closeDisplay() override;
     LockedSurface lockBackBuffer() override { return chain.lockBack(); }
     void unlockBackBuffer() override {}

@@ -83,6 +83,14 @@ bool SdlPlatform::startVideo() {
     return true;
 }
 
+PictureSize SdlPlatform::desktopSize() {
+    SDL_DisplayMode mode{};
+    if (!startVideo() || SDL_GetDesktopDisplayMode(0, &mode) != 0) {
+        return PictureSize{0, 0};
+    }
+    return PictureSize{mode.w, mode.h};
+}
+
 bool SdlPlatform::openDisplay(const PictureSize& size) {
     if (!startVideo()) {
         return false;

@@ -27,7 +27,9 @@ TEST(CommandLine, ReadsEveryOptionInBothSpellings) {
         {"nothing plays with the settings", {}, CommandLine{}},
         {"help", {"--help"}, with([](CommandLine& l) { l.action = LaunchAction::ShowHelp; })},
         {"help, short", {"-h"}, with([](CommandLine& l) { l.action = LaunchAction::ShowHelp; })},
-        {"-- ends the options", {"--window", "--"}, with([](CommandLine& l) { l.startMode = StartMode::Window; })},
+        {"-- ends the options", {"--window", "--"}, with([](CommandLine& l) {
+             l.startMode = StartMode::Window;
+         })},
         {"help wins over version", {"--version", "--help"}, with([](CommandLine& l) {
              l.action = LaunchAction::ShowHelp;
          })},
@@ -42,6 +44,10 @@ TEST(CommandLine, ReadsEveryOptionInBothSpellings) {
              l.startMode = StartMode::Window;
          })},
         {"scale with =", {"--scale=16"}, with([](CommandLine& l) { l.scale = 16; })},
+        {"render scale and aspect", {"--render-scale", "3", "--aspect=21:9"}, with([](CommandLine& l) {
+             l.renderScale = 3;
+             l.aspect = "21:9";
+         })},
         {"data", {"--data", "/tmp/d"}, with([](CommandLine& l) { l.dataFolder = "/tmp/d"; })},
         {"a value may start with a dash", {"--record", "-take1.txt"}, with([](CommandLine& l) {
              l.recordPath = "-take1.txt";
@@ -57,6 +63,8 @@ TEST(CommandLine, ReadsEveryOptionInBothSpellings) {
         EXPECT_EQ(line.action, c.expected.action) << line.error;
         EXPECT_EQ(line.startMode, c.expected.startMode);
         EXPECT_EQ(line.scale, c.expected.scale);
+        EXPECT_EQ(line.renderScale, c.expected.renderScale);
+        EXPECT_EQ(line.aspect, c.expected.aspect);
         EXPECT_EQ(line.noSound, c.expected.noSound);
         EXPECT_EQ(line.dataFolder, c.expected.dataFolder);
         EXPECT_EQ(line.recordPath, c.expected.recordPath);
@@ -84,6 +92,8 @@ TEST(CommandLine, RefusesWhatItCannotUseAndSaysWhy) {
         {{"--scale", " 3"}, "not ' 3'"},
         {{"--scale", "3 "}, "not '3 '"},
         {{"--scale", "+3"}, "not '+3'"},
+        {{"--render-scale", "5"}, "--render-scale takes a whole number from 1 to 4, not '5'"},
+        {{"--aspect", "4:4"}, "--aspect takes 4:3, 16:10, 16:9, 21:9 or auto, not '4:4'"},
         {{"--", "--help"}, "unexpected argument '--help'"},
         {{"--\x1b]0;x"}, "unknown option '--\\x1B]0;x'"},
         {{"--record", "a", "--play", "b"}, "--record and --play cannot be used together"},
@@ -99,8 +109,9 @@ TEST(CommandLine, RefusesWhatItCannotUseAndSaysWhy) {
 
 TEST(CommandLine, UsageNamesEveryOption) {
     const std::string usage = usageText();
-    for (const char* option : {"-h, --help", "--version", "--window", "--fullscreen", "--nosound",
-                               "--scale N", "--data DIR", "--record FILE", "--play FILE", "--config FILE"}) {
+    for (const char* option :
+         {"-h, --help", "--version", "--window", "--fullscreen", "--nosound", "--scale N", "--render-scale N",
+          "--aspect A", "--data DIR", "--record FILE", "--play FILE", "--config FILE"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
     EXPECT_NE(usage.find("(from 1 to 16)"), std::string::npos) << usage;

@@ -75,6 +75,9 @@ TEST(Settings, GoodLinesSetTheirValue) {
          [](Settings& s) {
              s.screenshotKeys = {"", ""};
          }},
+        {"render_scale = 4", [](Settings& s) { s.renderScale = 4; }},
+        {"aspect = 16:9", [](Settings& s) { s.aspect = "16:9"; }},
+        {"aspect = auto", [](Settings& s) { s.aspect = "auto"; }},
         {"key_space = Left Ctrl",
          [](Settings& s) {
              s.bindings[kSpace] = {"Left Ctrl", ""};
@@ -133,6 +136,10 @@ TEST(Settings, BadLinesAreReportedAndKeepTheDefault) {
         {"sound_volume = 101", "sound_volume takes a whole number from 0 to 100"},
         {"sound_volume = -5", "sound_volume takes"},
         {"sound_volume = loud", "sound_volume takes"},
+        {"render_scale = 0", "render_scale takes a whole number from 1 to 4"},
+        {"render_scale = 5", "render_scale takes a whole number from 1 to 4"},
+        {"aspect = 5:4", "aspect takes 4:3, 16:10, 16:9, 21:9 or auto, not '5:4'"},
+        {"aspect = 16:9 wide", "aspect takes 4:3, 16:10, 16:9, 21:9 or auto"},
         {"key_w = Hyperspace", "key_w names an unknown key 'Hyperspace'"},
         {"key_screenshot = Print", "key_screenshot names an unknown key 'Print'"},
         {"key_screenshot = F11, Q, E", "key_screenshot takes one or two key names separated by a comma"},

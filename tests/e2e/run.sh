@@ -477,6 +477,36 @@ if [ "$(realpath "$(dirname "$game")/..")" = "$(realpath "$root/build")" ]; then
     check "   ...and ./play.sh has built failsafe-replay" test -x "$root/build/bin/failsafe-replay"
 fi
 
+# Whether every SIZExSIZE block of a picture is one colour: point-sampled down by
+# the size and back up, it comes back unchanged.
+in_blocks_of() {
+    local down=$((100 / $2)) distance
+    convert "$work/$1.png" -sample "$down%" -sample "$((100 * $2))%" "$work/$1-blocks.png"
+    distance=$(compare -metric AE "$work/$1.png" "$work/$1-blocks.png" null: 2>&1 || true)
+    [ "${distance%% *}" = "0" ]
+}
+
+not_in_blocks_of() {
+    ! in_blocks_of "$@"
+}
+
+# A sharper picture: drawn at 640x480 and shown doubled, full screen on 1280x960.
+export XDG_PICTURES_DIR="$work/pictures-sharp"
+start_game --fullscreen --render-scale 2
+wait_for_size 1280x960 3
+window_shot sharp
+xdotool key Print
+wait_for_files "$XDG_PICTURES_DIR/failsafe/failsafe-*.png" 1 3
+xdotool key F12
+wait_game 1
+check "--render-scale 2 full screen on 1280x960 shows the view ($(colours sharp) colours)" test "$(colours sharp)" -gt 40
+check "   ...as a 640x480 picture doubled: every 2x2 block one colour" in_blocks_of sharp 2
+check "   ...drawn at 640x480, not 320x240 enlarged: not every 4x4 block is" not_in_blocks_of sharp 4
+sharp_screenshots=("$XDG_PICTURES_DIR"/failsafe/failsafe-*.png)
+check "   ...and Print Screen writes it as drawn, 640x480" \
+    test "$(identify -format %m:%wx%h "${sharp_screenshots[0]}" 2>/dev/null)" = PNG:640x480
+export XDG_PICTURES_DIR="$work/pictures"
+
 start_game
 close_window
 check "closing the window ends the game with exit code 0" wait_game 2
@@ -606,6 +636,26 @@ env -u DISPLAY -u WAYLAND_DISPLAY "$game" --window >"$work/nodisplay.out" 2>&1
 nodisplay_exit=$?
 check "without a display the game exits 1 ($nodisplay_exit)" test "$nodisplay_exit" = 1
 check "   ...and says why" grep -q "^cannot start the video: " "$work/nodisplay.out"
+
+# A widescreen: 1920x1080, full screen, with the aspect that follows the screen.
+stop_x_server
+if start_x_server 1920x1080; then
+    printf 'fullscreen = true\naspect = auto\n' >"$work/wide.cfg"
+    start_game --config "$work/wide.cfg"
+    wait_for_size 1920x1080 3
+    window_shot wide
+    xdotool key F12
+    wait_game 1
+    # The first and last columns of the screen, each a one-pixel strip.
+    edge_colours() {
+        convert "$work/wide.png" -gravity "$1" -crop 1x100%+0+0 +repage -format %k info:
+    }
+    check "aspect = auto full screen on 1920x1080 shows the view ($(colours wide) colours)" test "$(colours wide)" -gt 40
+    check "   ...with no bars at the sides: the first and last columns show it ($(edge_colours west), $(edge_colours east) colours)" \
+        test "$(edge_colours west)" -gt 4 -a "$(edge_colours east)" -gt 4
+else
+    check "a 1920x1080 screen" false
+fi
 
 # A desktop a new player has: 1366x768, a window manager, a 40-pixel task bar.
 stop_x_server

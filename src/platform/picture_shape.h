@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+
+namespace failsafe {
+
+// The player's choices of the picture's shape, as the settings, the command lines
+// and every backend name them: a render scale, and an aspect that widens the
+// picture at scale 1 beyond 320 columns.
+inline constexpr std::int32_t kMaxRenderScale = 4;
+// The aspect that follows the screen's own.
+inline constexpr const char* kAutoAspect = "auto";
+
+// The width at scale 1 of an aspect named "4:3", "16:10", "16:9" or "21:9": 240 rows
+// times the aspect, rounded to the nearest column. False for any other name.
+bool baseWidthOfAspect(const char* name, std::int32_t& width);
+// The width at scale 1 that fills a screen of the given size at the whole factor its
+// height takes (1080 rows: 4, so 1920 columns give 480), from 320 up to the widest
+// aspect's; 320 for no size.
+std::int32_t baseWidthForScreen(std::int32_t width, std::int32_t height);
+// One of the four aspects or "auto".
+bool isAspectName(const char* name);
+
+// "takes 4:3, 16:10, 16:9, 21:9 or auto", for messages.
+inline constexpr const char* kAspectChoices = "4:3, 16:10, 16:9, 21:9 or auto";
+
+} // namespace failsafe
