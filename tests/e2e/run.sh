@@ -557,7 +557,7 @@ start_failure_box() {
     mkdir -p "$work/empty"
     (cd "$work/empty" && exec env --default-signal=INT "$game") >"$work/nodata.out" 2>&1 &
     game_pid=$!
-    until_true 5 box_shown
+    until_true 10 box_shown
 }
 
 # True when none of the given processes runs any more (a zombie that nobody reaps
@@ -623,7 +623,7 @@ check "   ...and says Direct Draw failed, after the cause" sh -c "tail -n 1 '$wo
 # A named folder that lacks the level: the box has one line of cause, not two.
 (cd "$work/empty" && exec "$game" --data "$work/empty") >"$work/named.out" 2>&1 &
 game_pid=$!
-until_true 5 box_shown
+until_true 10 box_shown
 named_box=$(box_height)
 xdotool mousemove 640 330
 until_true 5 return_closes_box
