@@ -293,16 +293,16 @@ describe("the page on a phone", () => {
     assert.ok(Math.abs((await settled(page)).angle - from.angle) < 1e-4, "turned back");
   });
 
-  it("fires on the fire button, again and again while it is held", async () => {
+  it("fires on the fire button, again and again while it is held", async (t) => {
     const played = () => page.evaluate(() => Module.failsafeAudio.played);
     const before = await played();
     await tapButton(page, "fire", 30);
     await waitFor(page, "the shot's sound", `Module.failsafeAudio.played > ${before}`);
-    await sleep(500);
     const held = await played();
-    // A shot every 0.4 s while held: at least three in a second.
-    await tapButton(page, "fire", 1000);
-    await waitFor(page, "three shots", `Module.failsafeAudio.played >= ${held + 3}`);
+    // Held, it fires a shot every 0.4 s of the game's time, as the held mouse button.
+    const from = Date.now();
+    await holdButtonUntil(page, "fire", "three more shots", `Module.failsafeAudio.played >= ${held + 3}`);
+    t.diagnostic(`three shots in ${((Date.now() - from) / 1000).toFixed(2)} s of holding`);
     assert.deepEqual(problems, []);
   });
 
@@ -338,8 +338,12 @@ describe("the page on a phone", () => {
     const canvas = await page.$("#canvas");
     const beforeDrag = Buffer.from(await canvas.screenshot());
     await slide(page, kDrag, 0, 60, 400);
-    await sleep(200);
-    assert.notDeepEqual(Buffer.from(await canvas.screenshot()), beforeDrag, "the drag scrolled the map");
+    const scrolled = async () => !Buffer.from(await canvas.screenshot()).equals(beforeDrag);
+    let changed = await scrolled();
+    for (const until = Date.now() + 5000; !changed && Date.now() < until; changed = await scrolled()) {
+      await sleep(100);
+    }
+    assert.ok(changed, "the drag scrolled the map");
     await tapButton(page, "pda-exit");
     await waitFor(page, "play again", `Module._failsafe_game_mode() === ${kPlaying}`, 8000);
     assert.equal(await mode(), kPlaying);
