@@ -128,8 +128,10 @@ void SdlPlatform::showMessage(const char* text, const char* caption) {
     if (quitSignalled()) {
         return;
     }
-    // Without a window system the line above is all there is.
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, window);
+    // Without a window system the line above is all there is, and the next says so.
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, window) != 0) {
+        std::fprintf(stderr, "cannot show the message box: %s\n", SDL_GetError());
+    }
 }
 
 void SdlPlatform::drainEvents() {

@@ -108,9 +108,8 @@ private:
     bool fullscreenTogglePending = false;
     std::int32_t windowScale = 0;
     bool scaleCapSaid = false;
-    // The frame's width and height the window was last placed with.
-    std::int32_t placedFrameWidth = 0;
-    std::int32_t placedFrameHeight = 0;
+    // The window was last placed before the window manager told its frame.
+    bool frameUnknown = false;
     bool vsync = true;
     std::int32_t maxFps = 0;
     FramePacer pacer;

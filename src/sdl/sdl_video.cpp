@@ -273,8 +273,7 @@ void SdlPlatform::placeWindow() {
         top = left = 0;
     }
     const SDL_Point frame = frameSize(window);
-    placedFrameWidth = frame.x;
-    placedFrameHeight = frame.y;
+    frameUnknown = frame.x == 0 && frame.y == 0;
     const BasePicture base = basePictureOf(chain.size());
     const WindowFit fit =
         fitWindowScale(windowScale, base.width, base.height, area.w, area.h, frame.x, frame.y);
@@ -294,14 +293,15 @@ void SdlPlatform::placeWindow() {
                           area.y + top + SDL_max(0, (area.h - frame.y - height) / 2));
 }
 
-// The window manager tells the frame's size only once the window is up, and may
-// change it; the window is placed again when it does.
+// The window manager tells the frame's size only once the window is up: the window
+// is placed again when it first does. Later changes of the frame (a maximised window
+// that loses it) are the player's doing and stay.
 void SdlPlatform::keepWindowInFreeArea() {
-    if (window == nullptr || fullscreen) {
+    if (window == nullptr || fullscreen || !frameUnknown) {
         return;
     }
     const SDL_Point frame = frameSize(window);
-    if (frame.x != placedFrameWidth || frame.y != placedFrameHeight) {
+    if (frame.x != 0 || frame.y != 0) {
         placeWindow();
     }
 }
