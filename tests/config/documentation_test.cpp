@@ -2,6 +2,7 @@
 // every option with its value and limits, every setting with its default.
 #include "config/command_line.h"
 #include "config/settings.h"
+#include "platform/failure_report.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -74,6 +75,34 @@ TEST(Documentation, TheManPageAndReadmeNameEverySettingWithItsDefaultAndLimits) 
         EXPECT_NE(readme.find("`" + setting.name + "`"), std::string::npos);
     }
     EXPECT_NE(settings.find(".BR key_w \" = \" W"), std::string::npos);
+}
+
+// The statuses a script sees, and the failure box a player sees, as the code has them.
+TEST(Documentation, TheManPageGivesEachExitStatusAndWhatTheFailureBoxShows) {
+    const std::string page = sourceText("docs/failsafe.6.in");
+    const std::string statuses = manSection(page, "EXIT STATUS");
+    struct Case {
+        int status;
+        const char* says;
+    };
+    const Case cases[] = {
+        {0, "ran and was quit"},
+        {kStartupFailureExitCode, "could not start"},
+        {kUsageExitCode, "value it cannot use"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        const std::string entry = ".TP\n.B " + std::to_string(c.status) + "\n";
+        const std::size_t at = statuses.find(entry);
+        ASSERT_NE(at, std::string::npos);
+        const std::string paragraph = statuses.substr(at, statuses.find("\n.TP", at + 1) - at);
+        EXPECT_NE(paragraph.find(c.says), std::string::npos) << paragraph;
+    }
+    const std::string diagnostics = manSection(page, "DIAGNOSTICS");
+    EXPECT_NE(diagnostics.find(".B Direct Draw failed\n"), std::string::npos) << diagnostics;
+    EXPECT_NE(diagnostics.find("captioned\n.BR Error ,"), std::string::npos) << diagnostics;
+    const std::string readme = sourceText("README.md");
+    EXPECT_NE(readme.find("exits with status " + std::to_string(kStartupFailureExitCode)), std::string::npos);
 }
 
 } // namespace
