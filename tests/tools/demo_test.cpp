@@ -4,12 +4,14 @@
 #include "demo/state_line.h"
 #include "platform/data_folder.h"
 #include "platform/forwarding_platform.h"
+#include "platform/pad_platform.h"
 #include "replay/replay_script.h"
 #include "shell/startup.h"
 #include "support/fixtures.h"
 #include "tools/replay_frames.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -489,6 +491,99 @@ TEST(DataHash, TellsDataApartByEveryFileItReads) {
     }
     test::TempDir empty;
     EXPECT_NE(dataHashText(empty.data()), committed);
+
+// A number of a state line, by its name.
+double stateValue(const std::string& line, const std::string& name) {
+    const std::size_t at = line.find(" " + name + "=");
+    return at == std::string::npos ? std::nan("") : std::atof(line.c_str() + at + name.size() + 2);
+}
+
+// A pad whose sticks and buttons a test sets frame by frame.
+class ScriptedPad final : public ControlSource {
+public:
+    ControlReading readControls() override { return reading; }
+    void rumble() override { ++rumbles; }
+
+    ControlReading reading;
+    std::int32_t rumbles = 0;
+};
+
+// One stretch of a pad script: for `frames` frames, these buttons and axes.
+struct PadStretch {
+    std::int32_t frames;
+    std::int32_t button; // -1: none
+    std::int32_t axis;   // -1: none
+    float value;
+};
+
+// The pad alone walks north to the atrium's door, opens it and walks through,
+// turns, fires, opens the PDA, changes tab, closes a page and the PDA again.
+const std::vector<PadStretch> kPadWalk = {
+    {200, -1, PadLeftY, -1.0f}, {30, -1, -1, 0.0f},         {1, PadWest, -1, 0.0f},
+    {110, -1, -1, 0.0f},        {120, PadDpadUp, -1, 0.0f}, {30, -1, -1, 0.0f},
+    {50, -1, PadRightX, 0.7f},  {40, -1, PadRightX, -1.0f}, {20, -1, PadRightTrigger, 1.0f},
+    {20, -1, -1, 0.0f},         {5, PadSouth, -1, 0.0f},    {40, -1, -1, 0.0f},
+    {3, PadStart, -1, 0.0f},    {150, -1, -1, 0.0f},        {3, PadSouth, -1, 0.0f},
+    {60, -1, -1, 0.0f},         {20, -1, PadLeftY, 1.0f},   {20, -1, -1, 0.0f},
+    {3, PadEast, -1, 0.0f},     {120, -1, -1, 0.0f},        {30, -1, PadLeftX, 0.9f},
+};
+
+TEST(Demo, APadsInputIsRecordedAsKeysAndCountsAndReplaysExactly) {
+    constexpr std::int64_t kFrequency = 1'000'000'000;
+    HeadlessPlatform screen;
+    LiveClockPlatform live(screen, kFrequency, 987'654'321, 3);
+    ScriptedPad pad;
+    PadPlatform padded(live, pad, PadOptions{});
+    std::FILE* out = std::tmpfile();
+    DemoRecorder recorder(padded, out);
+    const std::unique_ptr<Game> game = startGame(recorder, kCommittedData);
+    ASSERT_NE(game, nullptr);
+    const std::string start = gameStateLine(game.get(), 0);
+    PlayedRun run;
+    std::mt19937 draw(3);
+    std::vector<std::int32_t> modes;
+    for (const PadStretch& stretch : kPadWalk) {
+        pad.reading = ControlReading{};
+        if (stretch.button >= 0) {
+            pad.reading.pad.buttons[stretch.button] = true;
+        }
+        if (stretch.axis >= 0) {
+            pad.reading.pad.axes[stretch.axis] = stretch.value;
+        }
+        for (std::int32_t frame = 0; frame < stretch.frames; ++frame) {
+            // About 60 frames a second, never quite evenly.
+            live.passTime(kFrequency / 60 + static_cast<std::int64_t>(draw() % 2'000'000) - 1'000'000);
+            ASSERT_TRUE(stepGame(*game, recorder));
+            run.pictures.push_back(test::shownPictureHash(screen));
+            modes.push_back(static_cast<std::int32_t>(game->mode));
+        }
+    }
+    screen.setKey(VkF12, true);
+    live.passTime(kFrequency / 60);
+    EXPECT_FALSE(stepGame(*game, recorder));
+    run.pictures.push_back(test::shownPictureHash(screen));
+    run.finalState = gameStateLine(game.get(), recorder.frameCount());
+    recorder.finish(run.finalState);
+    run.script = readAll(out);
+    std::fclose(out);
+
+    const PlayedRun again = replay(run.script);
+    EXPECT_EQ(again.pictures.size(), run.pictures.size());
+    EXPECT_EQ(firstDifference(run.pictures, again.pictures), -1);
+    EXPECT_EQ(again.finalState, run.finalState);
+    // The pad's input is there as the game's own keys, button and counts.
+    for (const char* line : {"keys W\n", "keys SPACE\n", "keys ESCAPE\n", "keys ENTER\n", "keys S\n",
+                             "button down\n", "mouse "}) {
+        SCOPED_TRACE(line);
+        EXPECT_NE(run.script.find(line), std::string::npos);
+    }
+    EXPECT_EQ(pad.rumbles, 2) << "the trigger and the south button each fired once";
+    EXPECT_NE(std::count(modes.begin(), modes.end(), static_cast<std::int32_t>(GameMode::PdaShown)), 0);
+    EXPECT_EQ(modes.back(), static_cast<std::int32_t>(GameMode::Playing)) << "the PDA was closed again";
+    // North from y 50.5 through the door at y 39, and turned a little to the left.
+    EXPECT_LT(stateValue(run.finalState, "y"), 38.0);
+    EXPECT_GT(stateValue(run.finalState, "angle"), stateValue(start, "angle") + 0.2);
+    std::printf("   start: %s\n   end:   %s\n", start.c_str(), run.finalState.c_str());
 }
 
 } // namespace
