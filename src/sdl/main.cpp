@@ -9,6 +9,7 @@
 #include "demo/state_line.h"
 #include "display/display.h"
 #include "platform/data_folder.h"
+#include "platform/pad_platform.h"
 #include "platform/standard_streams.h"
 #include "sdl/sdl_platform.h"
 #include "shell/startup.h"
@@ -93,7 +94,16 @@ failsafe::RenderShape renderShape(const failsafe::Settings& settings, failsafe::
 }
 
 // What the backend is told: the player's choices, and where its files are.
-failsafe::SdlOptions backendOptions(const failsafe::Settings& settings, const failsafe::DataFolder& data) {
+// SDL's pad mapping file, beside the settings file.
+std::string padMappingFile(const std::string& settingsPath) {
+    const std::size_t slash = settingsPath.find_last_of('/');
+    return settingsPath.empty()         ? std::string()
+           : slash == std::string::npos ? std::string("gamecontrollerdb.txt")
+                                        : settingsPath.substr(0, slash + 1) + "gamecontrollerdb.txt";
+}
+
+failsafe::SdlOptions backendOptions(const failsafe::Settings& settings, const failsafe::DataFolder& data,
+                                    const std::string& settingsPath) {
     failsafe::SdlOptions options;
     options.fullscreen = settings.fullscreen;
     options.windowScale = settings.scale;
@@ -103,6 +113,7 @@ failsafe::SdlOptions backendOptions(const failsafe::Settings& settings, const fa
     options.soundPercent = settings.soundVolume;
     options.keyNames = settings.bindings;
     options.screenshotKeyNames = settings.screenshotKeys;
+    options.padMappingFile = padMappingFile(settingsPath);
     options.soundFolder = data.path(failsafe::kSoundFolderName);
     options.nextScreenshotPath = [folder = failsafe::defaultScreenshotFolder()] {
         if (folder.empty()) {
@@ -200,15 +211,17 @@ int main(int argc, char** argv) {
     applyCommandLine(line, settings);
 
     const failsafe::DataFolder data = chosenDataFolder(line);
-    failsafe::SdlPlatform platform(backendOptions(settings, data));
+    failsafe::SdlPlatform platform(backendOptions(settings, data, settingsPath));
     const failsafe::RenderShape shape = renderShape(settings, platform);
+    // Below the recorder, so that a demo holds the pads' input as keys and counts.
+    failsafe::PadPlatform padded(platform, platform, failsafe::PadOptions{});
     int exitCode = 0;
     if (!line.recordPath.empty()) {
-        exitCode = recordDemo(platform, data, line.recordPath, settingsPath, shape);
+        exitCode = recordDemo(padded, data, line.recordPath, settingsPath, shape);
     } else if (!line.playPath.empty()) {
-        exitCode = playDemo(platform, data, line.playPath, shape);
+        exitCode = playDemo(padded, data, line.playPath, shape);
     } else {
-        exitCode = failsafe::runGame(platform, data, shape);
+        exitCode = failsafe::runGame(padded, data, shape);
     }
     if (platform.wasFullscreenToggled() && !settingsPath.empty()) {
         std::string problem;

@@ -20,13 +20,13 @@ static_assert(SdlPlatform::kScancodeCount == SDL_NUM_SCANCODES);
 // window system says little.
 constexpr std::int32_t kMinimisedWaitMs = 250;
 
-bool isEnterKey(SDL_Keycode key) {
-    return key == SDLK_RETURN || key == SDLK_KP_ENTER;
-}
-
 // Names are looked up in a table; SDL need not be started for it.
 std::int32_t scancodeNamed(const std::string& name) {
     return name.empty() ? SDL_SCANCODE_UNKNOWN : SDL_GetScancodeFromName(name.c_str());
+}
+
+bool isEnterKey(SDL_Keycode key) {
+    return key == SDLK_RETURN || key == SDLK_KP_ENTER;
 }
 
 } // namespace
@@ -35,7 +35,8 @@ SdlPlatform::SdlPlatform(SdlOptions options)
     : argbPixels(static_cast<std::size_t>(kScreenWidth) * kScreenHeight, 0), fullscreen(options.fullscreen),
       windowScale(options.windowScale), vsync(options.vsync), maxFps(options.maxFps),
       mouseSpeed(options.mouseSpeed), soundFolder(std::move(options.soundFolder)),
-      soundPercent(options.soundPercent), nextScreenshotPath(std::move(options.nextScreenshotPath)) {
+      soundPercent(options.soundPercent), pads(std::move(options.padMappingFile)),
+      nextScreenshotPath(std::move(options.nextScreenshotPath)) {
     // SDL's own handlers know neither SIGHUP nor the failure message.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     catchQuitSignals();
@@ -47,6 +48,9 @@ SdlPlatform::SdlPlatform(SdlOptions options)
     for (std::int32_t i = 0; i < kKeysPerBinding; ++i) {
         screenshotScancodes[i] = scancodeNamed(options.screenshotKeyNames[i]);
     }
+    for (std::size_t i = 0; i < turnScancodes.size(); ++i) {
+        turnScancodes[i] = scancodeNamed(options.turnKeyNames[i]);
+    }
 }
 
 bool SdlPlatform::isKeyName(const std::string& name) {
@@ -55,6 +59,7 @@ bool SdlPlatform::isKeyName(const std::string& name) {
 
 SdlPlatform::~SdlPlatform() {
     audio.stop();
+    pads.stop();
     closeDisplay();
     if (videoStarted) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -83,6 +88,17 @@ bool SdlPlatform::isHeldOrTapped(std::int32_t scancode) const {
         return false;
     }
     return SDL_GetKeyboardState(nullptr)[scancode] != 0 || tappedKeys[scancode];
+}
+
+ControlReading SdlPlatform::readControls() {
+    ControlReading reading;
+    if (!videoStarted) {
+        return reading;
+    }
+    reading.pad = pads.read();
+    reading.turnLeftKey = isHeldOrTapped(turnScancodes[0]);
+    reading.turnRightKey = isHeldOrTapped(turnScancodes[1]);
+    return reading;
 }
 
 MouseReading SdlPlatform::readMouse() {
@@ -143,6 +159,7 @@ void SdlPlatform::drainEvents() {
     while (SDL_PollEvent(&event) != 0) {
         handleEvent(event);
     }
+    pads.afterDrain();
     if (minimised) {
         waitWhileMinimised();
     }
@@ -192,6 +209,11 @@ void SdlPlatform::handleEvent(const SDL_Event& event) {
         break;
     case SDL_WINDOWEVENT:
         handleWindowEvent(event);
+        break;
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_JOYDEVICEADDED:
+        pads.handleEvent(event);
         break;
     default:
         break;

@@ -3,9 +3,11 @@
 #include "platform/flip_chain.h"
 #include "platform/frame_pacer.h"
 #include "platform/motion_sum.h"
+#include "platform/pad_platform.h"
 #include "platform/platform.h"
 #include "sdl/sdl_audio.h"
 #include "sdl/sdl_options.h"
+#include "sdl/sdl_pads.h"
 
 #include <array>
 #include <cstdint>
@@ -23,8 +25,9 @@ namespace failsafe {
 // The game's machine on SDL2. The 8-bit flipping display lives in a FlipChain; the
 // window shows its visible image through the palette, scaled by the largest whole
 // factor that fits, on black. Video starts with the display, so that a failure
-// before it (no data) needs no window system.
-class SdlPlatform final : public Platform {
+// before it (no data) needs no window system. Its pads and turning keys are read
+// through ControlSource, for a PadPlatform above it to hand to the game.
+class SdlPlatform final : public Platform, public ControlSource {
 public:
     static constexpr std::int32_t kScancodeCount = 512;
 
@@ -51,6 +54,9 @@ public:
     void playSound(SoundEffect effect, float pan, float volume) override { audio.play(effect, pan, volume); }
     void showMessage(const char* text, const char* caption) override;
     void drainEvents() override;
+
+    ControlReading readControls() override;
+    void rumble() override { pads.rumble(); }
 
     // Whether SDL knows a key by this name.
     static bool isKeyName(const std::string& name);
@@ -86,6 +92,8 @@ private:
     // In the order of kGameKeys; SDL_SCANCODE_UNKNOWN is no key.
     std::array<std::array<std::int32_t, kKeysPerBinding>, kGameKeyCount> keyScancodes{};
     std::array<std::int32_t, kKeysPerBinding> screenshotScancodes{};
+    // Left, then right; SDL_SCANCODE_UNKNOWN is no key.
+    std::array<std::int32_t, 2> turnScancodes{};
     // A first-button press seen since the last mouse read.
     bool pressLatched = false;
     MotionSum motionSum;
@@ -121,6 +129,7 @@ private:
     SdlAudio audio;
     std::string soundFolder;
     std::int32_t soundPercent = 100;
+    SdlPads pads;
     std::function<std::string()> nextScreenshotPath;
 };
 

@@ -97,6 +97,7 @@ bool SdlPlatform::openDisplay(const PictureSize& size) {
     }
     chain.resize(size);
     argbPixels.assign(static_cast<std::size_t>(size.pixels()), 0);
+    pads.start();
     // Sound starts with the game, once its data has been found; it never keeps the
     // game from starting.
     if (!soundFolder.empty()) {

@@ -2,6 +2,7 @@
 // animation frame, the same turn the desktop loop runs, and main returns at once.
 
 #include "platform/data_folder.h"
+#include "platform/pad_platform.h"
 #include "shell/startup.h"
 #include "web/web_platform.h"
 
@@ -14,6 +15,8 @@ struct WebSession {
     // The page's data lies in data/ of its own file system, the game's usual place.
     failsafe::DataFolder data{failsafe::kDataFolderName};
     failsafe::WebPlatform platform;
+    // The pads at the default mapping: the page has no settings file.
+    failsafe::PadPlatform padded{platform, platform, failsafe::PadOptions{}};
     std::unique_ptr<failsafe::Game> game;
 };
 
@@ -100,7 +103,7 @@ EMSCRIPTEN_KEEPALIVE void failsafe_touch_fire(int down) {
 int main() {
     WebSession& current = session();
     current.platform.useSoundFolder(current.data.path(failsafe::kSoundFolderName));
-    current.game = failsafe::startGame(current.platform, current.data);
+    current.game = failsafe::startGame(current.padded, current.data);
     if (current.game == nullptr) {
         return 0;
     }

@@ -3,7 +3,9 @@
 #include "platform/failure_report.h"
 #include "platform/game_keys.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <emscripten.h>
@@ -49,6 +51,49 @@ std::int32_t virtualKeyFor(const char* code) {
     }
     return 0;
 }
+
+// The Gamepad API's standard layout: the button of each PadButton, and the two
+// triggers, which it counts among the buttons.
+constexpr std::array<std::int32_t, kPadButtonCount> kStandardButtons{0,  1, 2, 3,  8,  16, 9, 10,
+                                                                     11, 4, 5, 12, 13, 14, 15};
+constexpr std::int32_t kStandardLeftTrigger = 6;
+constexpr std::int32_t kStandardRightTrigger = 7;
+
+void addPad(const EmscriptenGamepadEvent& pad, PadState& state) {
+    for (std::int32_t b = 0; b < kPadButtonCount; ++b) {
+        const std::int32_t index = kStandardButtons[b];
+        state.buttons[b] = state.buttons[b] || (index < pad.numButtons && pad.digitalButton[index] != 0);
+    }
+    std::array<float, kPadAxisCount> axes{};
+    for (std::int32_t a = 0; a <= PadRightY; ++a) {
+        axes[a] = a < pad.numAxes ? static_cast<float>(pad.axis[a]) : 0.0f;
+    }
+    axes[PadLeftTrigger] = kStandardLeftTrigger < pad.numButtons
+                               ? static_cast<float>(pad.analogButton[kStandardLeftTrigger])
+                               : 0.0f;
+    axes[PadRightTrigger] = kStandardRightTrigger < pad.numButtons
+                                ? static_cast<float>(pad.analogButton[kStandardRightTrigger])
+                                : 0.0f;
+    for (std::int32_t a = 0; a < kPadAxisCount; ++a) {
+        if (std::abs(axes[a]) > std::abs(state.axes[a])) {
+            state.axes[a] = std::clamp(axes[a], -1.0f, 1.0f);
+        }
+    }
+}
+
+// Chromium's vibration, where the pad has motors; elsewhere nothing.
+// clang-format off
+EM_JS(void, pageRumble, (), {
+    const pads = navigator.getGamepads ? navigator.getGamepads() : [];
+    for (let i = 0; i < pads.length; ++i) {
+        const actuator = pads[i] ? pads[i].vibrationActuator : null;
+        if (actuator && actuator.playEffect) {
+            actuator.playEffect("dual-rumble", {duration : 120, strongMagnitude : 0.75, weakMagnitude : 0.5})
+                .catch(function() {});
+        }
+    }
+});
+// clang-format on
 
 WebPlatform& platformOf(void* userData) {
     return *static_cast<WebPlatform*>(userData);
@@ -293,6 +338,25 @@ void WebPlatform::drainEvents() {
     // The browser has delivered its events between animation frames already.
     tappedKeys = pendingTaps;
     pendingTaps.fill(false);
+}
+
+ControlReading WebPlatform::readControls() {
+    ControlReading reading;
+    if (!displayOpen || emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) {
+        return reading;
+    }
+    const int count = emscripten_get_num_gamepads();
+    for (int i = 0; i < count; ++i) {
+        EmscriptenGamepadEvent pad{};
+        if (emscripten_get_gamepad_status(i, &pad) == EMSCRIPTEN_RESULT_SUCCESS && pad.connected) {
+            addPad(pad, reading.pad);
+        }
+    }
+    return reading;
+}
+
+void WebPlatform::rumble() {
+    pageRumble();
 }
 
 void WebPlatform::presentIfChanged() {

@@ -2,6 +2,7 @@
 
 #include "platform/flip_chain.h"
 #include "platform/motion_sum.h"
+#include "platform/pad_platform.h"
 #include "platform/platform.h"
 #include "web/web_audio.h"
 
@@ -16,8 +17,9 @@ namespace failsafe {
 // the page's key events by their physical code, the mouse through pointer lock,
 // which the browser grants only on a click. The visible image goes through the
 // palette into the page's 320 x 240 canvas once per animation frame; the page
-// scales it by a whole factor.
-class WebPlatform final : public Platform {
+// scales it by a whole factor. Pads come through the page's Gamepad API, read as
+// a ControlSource for a PadPlatform above it.
+class WebPlatform final : public Platform, public ControlSource {
 public:
     WebPlatform();
     ~WebPlatform() override;
@@ -48,6 +50,11 @@ public:
     void useSoundFolder(const std::string& folder) { soundFolder = folder; }
     void showMessage(const char* text, const char* caption) override;
     void drainEvents() override;
+
+    // Every pad the page has, in the Gamepad API's standard layout; the page has no
+    // turning keys of its own.
+    ControlReading readControls() override;
+    void rumble() override;
 
     // The page's events, from emscripten's callbacks.
     void onKey(const char* code, bool down);

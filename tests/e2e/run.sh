@@ -304,6 +304,88 @@ check "   ...and ends with exit code 0 when it is over" wait_game 30
 check "   ...in the state it was recorded to end in, which it says" \
     grep -q "failsafe: $work/demo.txt: the replay ends in the recorded state" "$work/game.out"
 
+# A virtual pad alone plays, with no key or mouse event: the game's test-only hook
+# (FAILSAFE_TEST_PAD_COMMANDS) attaches it inside SDL and acts on the lines appended
+# to the file, echoing each on stderr.
+pad_commands="$work/pad-commands.txt"
+: >"$pad_commands"
+pad() {
+    echo "$*" >>"$pad_commands"
+    wait_for_output "test pad: $*" 5
+}
+# A button held for a few frames, as a finger does.
+press() {
+    pad button "$1" 1
+    sleep 0.2
+    pad button "$1" 0
+}
+# wait_for_output TEXT SECONDS: true once the game has written the line to stderr.
+wait_for_output() {
+    for _ in $(seq $(($2 * 10))); do
+        grep -qxF "$1" "$work/game.out" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+# wait_for_picture CHECK SECONDS: true once the window passes the check (has_colour
+# or lacks_colour) for the PDA's border colour.
+wait_for_picture() {
+    for _ in $(seq $(($2 * 4))); do
+        window_shot pad_picture && "$1" pad_picture "rgb(130,140,190)" && return 0
+        sleep 0.25
+    done
+    return 1
+}
+FAILSAFE_TEST_PAD_COMMANDS="$pad_commands" start_game --window --record "$work/pad-demo.txt"
+pad plug
+check "a pad plugged in during play is opened" wait_for_output "pad connected: Failsafe test pad" 5
+# North to the atrium's door, which stops the player; west opens it; on through it.
+pad axis lefty -1
+sleep 4.5
+pad axis lefty 0
+press west
+sleep 2
+pad button dpup 1
+sleep 1.5
+pad button dpup 0
+pad axis rightx 1
+sleep 0.5
+pad axis rightx 0
+pad axis righttrigger 1
+check "the right trigger fires and the shot shakes the pad" wait_for_output "test pad: rumble" 2
+pad axis righttrigger 0
+press start
+check "   ...Start brings the PDA" wait_for_picture has_colour 5
+# The PDA takes Escape only once its page has slid fully open: east until it goes.
+pda_closed_by_east() {
+    for _ in $(seq 8); do
+        press east
+        wait_for_picture lacks_colour 1 && return 0
+    done
+    return 1
+}
+check "   ...and east takes it away again" pda_closed_by_east
+pad unplug
+check "   ...and the pad pulled out is closed" wait_for_output "pad disconnected: Failsafe test pad" 5
+xdotool key Escape
+check "   ...while the game plays on, on the keyboard" wait_for_picture has_colour 5
+kill -TERM "$game_pid"
+check "   ...until it is ended, with exit code 0" wait_game 2
+pad_state=$(sed -n 's/^# final state: //p' "$work/pad-demo.txt")
+echo "   final: $pad_state"
+pad_y=$(sed -n 's/.* y=\([^ ]*\) .*/\1/p' <<<"$pad_state")
+pad_angle=$(sed -n 's/.* angle=\([^ ]*\) .*/\1/p' <<<"$pad_state")
+check "   ...the pad walked north through the door at y 39 (y $pad_y)" \
+    awk -v y="$pad_y" 'BEGIN { exit !(y != "" && y < 38.5) }'
+check "   ...and turned to the right (angle $pad_angle from 1.5708)" \
+    awk -v a="$pad_angle" 'BEGIN { exit !(a != "" && a < 1.4) }'
+for line in "keys W" "keys SPACE" "keys ESCAPE" "button down"; do
+    check "   ...the demo holds the pad's input as the game's '$line'" grep -q "^$line" "$work/pad-demo.txt"
+done
+check "   ...and its turn as mouse counts" grep -q "^mouse " "$work/pad-demo.txt"
+pad_replayed=$(cd "$root" && "$replay_tool" "$work/pad-demo.txt" | tail -n 1)
+check "   ...which failsafe-replay plays to the same final state" test -n "$pad_state" -a "$pad_state" = "$pad_replayed"
+
 # The settings file's keys and mouse speed reach the game as its own keys and counts.
 printf 'key_w = Q\nmouse_speed = 2\n' >"$work/custom.cfg"
 start_game --window --config "$work/custom.cfg" --record "$work/custom.txt"

@@ -422,6 +422,81 @@ describe("the page's hint and layout", () => {
     await page.waitForFunction(keysShown, { timeout: 2000 });
     assert.deepEqual(problems, []);
     await page.close();
+// A pad in the Gamepad API's standard layout whose sticks and buttons the test sets
+// through window.failsafeTestPad; its vibrations are counted in rumbles.
+function installScriptedPad() {
+  const pad = {
+    id: "Failsafe scripted pad",
+    index: 0,
+    connected: true,
+    mapping: "standard",
+    timestamp: 0,
+    axes: [0, 0, 0, 0],
+    buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })),
+    rumbles: 0,
+    vibrationActuator: {
+      playEffect() {
+        pad.rumbles += 1;
+        return Promise.resolve("complete");
+      },
+    },
+  };
+  window.failsafeTestPad = pad;
+  navigator.getGamepads = () => {
+    pad.timestamp = performance.now();
+    return [pad];
+  };
+}
+
+describe("a scripted gamepad", () => {
+  it("walks, turns and fires with no key or mouse event", async () => {
+    const server = await serveFolder(kBuild);
+    const chromium = await launchBrowser();
+    try {
+      const page = await chromium.browser.newPage();
+      await page.setViewport(kViewport);
+      const problems = [];
+      page.on("pageerror", (error) => problems.push(String(error)));
+      await page.evaluateOnNewDocument(installScriptedPad);
+      await page.goto(`${server.url}failsafe.html`, { waitUntil: "load" });
+      await page.waitForSelector("body[data-first-frame]", { timeout: 5000 });
+      // The hint over the canvas asks for the click that takes the mouse, which this
+      // player never gives; its border has the PDA's colour.
+      await page.addStyleTag({ content: "#start { display: none !important; }" });
+      await sleep(300);
+      const setPad = (change) => page.evaluate(change);
+
+      const before = await canvasShot(page, "pad-1-before");
+      await setPad(() => { window.failsafeTestPad.axes[1] = -1; });
+      await sleep(500);
+      await setPad(() => { window.failsafeTestPad.axes[1] = 0; });
+      await sleep(300);
+      const walked = await canvasShot(page, "pad-2-walked");
+      assertPlaying(walked, "after the left stick");
+      assert.ok(differingShare(before, walked) > 0.2, "the left stick walks");
+
+      await setPad(() => { window.failsafeTestPad.axes[2] = 1; });
+      await sleep(300);
+      await setPad(() => { window.failsafeTestPad.axes[2] = 0; });
+      await sleep(300);
+      const turned = await canvasShot(page, "pad-3-turned");
+      assert.ok(differingShare(walked, turned) > 0.2, "the right stick turns");
+
+      await setPad(() => { Object.assign(window.failsafeTestPad.buttons[7], { pressed: true, value: 1 }); });
+      await page.waitForFunction(() => window.failsafeTestPad.rumbles > 0, { timeout: 2000 });
+      await setPad(() => { Object.assign(window.failsafeTestPad.buttons[7], { pressed: false, value: 0 }); });
+      const played = await page.evaluate(() => Module.failsafeAudio.played);
+      assert.ok(played > 0, "the right trigger's shot is heard");
+
+      await setPad(() => { window.failsafeTestPad.buttons[9].pressed = true; });
+      const pda = await waitForShot(page, "pad-4-pda", (image) => showsColour(image, kPdaBorder), 5000);
+      await setPad(() => { window.failsafeTestPad.buttons[9].pressed = false; });
+      assert.ok(showsColour(pda, kPdaBorder), "Start brings the PDA");
+      assert.deepEqual(problems, []);
+    } finally {
+      await chromium.close();
+      await server.close();
+    }
   });
 });
 
