@@ -21,7 +21,7 @@ using Setting = Field<Settings>;
 
 // Every setting but the keys, in the order the default file lists them. The help is
 // the file's comment above the line.
-const std::array<Setting, 8> kSettings{{
+const std::array<Setting, 11> kSettings{{
     {.name = "fullscreen",
      .kind = FieldKind::Bool,
      .help = "Start in full screen (true) or in a window (false). Alt+Enter switches while\n"
@@ -74,7 +74,29 @@ const std::array<Setting, 8> kSettings{{
      .help = "The picture's shape: 4:3, or 16:10, 16:9 or 21:9 for a wider view that fills a\n"
              "widescreen, or auto to follow the screen's own shape.",
      .text = &Settings::aspect},
+    {.name = "pad_turn_speed",
+     .kind = FieldKind::Decimal,
+     .help = "How fast a gamepad's right stick turns the view at full deflection, in mouse\n"
+             "counts a second; less deflection turns slower.",
+     .decimalLow = 0.0,
+     .decimalHigh = kMaxTurnSpeed,
+     .aboveLow = true,
+     .decimal = &Settings::padTurnSpeed},
+    {.name = "key_turn_speed",
+     .kind = FieldKind::Decimal,
+     .help = "How fast key_turn_left and key_turn_right turn the view while held, in mouse\n"
+             "counts a second.",
+     .decimalLow = 0.0,
+     .decimalHigh = kMaxTurnSpeed,
+     .aboveLow = true,
+     .decimal = &Settings::keyTurnSpeed},
+    {.name = "pad_rumble",
+     .kind = FieldKind::Bool,
+     .help = "Shake the gamepad, where it can, when you fire.",
+     .flag = &Settings::padRumble},
 }};
+
+constexpr std::array<const char*, 2> kTurnKeySettings{"key_turn_left", "key_turn_right"};
 
 const Setting* settingNamed(std::string_view name) {
     return fieldNamed<Settings>(kSettings, name);
@@ -94,12 +116,19 @@ std::string commentLines(std::string_view help) {
 
 // What the file says of a setting beyond its help, computed from the game's numbers.
 std::string settingNote(const Setting& setting) {
-    if (setting.decimal != &Settings::mouseSpeed) {
-        return std::string();
-    }
     char note[96];
-    std::snprintf(note, sizeof note, "# At 1 one count turns the view by %.3g radian.\n", kViewTurnPerCount);
-    return note;
+    if (setting.decimal == &Settings::mouseSpeed) {
+        std::snprintf(note, sizeof note, "# At 1 one count turns the view by %.3g radian.\n",
+                      kViewTurnPerCount);
+        return note;
+    }
+    if (setting.decimal == &Settings::padTurnSpeed || setting.decimal == &Settings::keyTurnSpeed) {
+        std::snprintf(note, sizeof note, "# At %g the view turns by %.0f degrees a second.\n",
+                      kDefaultTurnSpeed,
+                      kDefaultTurnSpeed * kViewTurnPerCount * 180.0 / 3.14159265358979323846);
+        return note;
+    }
+    return std::string();
 }
 
 constexpr std::int32_t kQuitKey = gameKeyIndexNamed("F12");
@@ -205,6 +234,25 @@ bool applySetting(std::string_view name, std::string_view value, KeyNameCheck is
         std::string reason;
         if (!parseBinding(value, isKeyName, settings.screenshotKeys, reason)) {
             why = std::string(kScreenshotKeySetting) + " " + reason;
+            return false;
+        }
+        return true;
+    }
+    for (std::size_t turn = 0; turn < kTurnKeySettings.size(); ++turn) {
+        if (name == kTurnKeySettings[turn]) {
+            std::string reason;
+            if (!parseBinding(value, isKeyName, settings.turnKeys[turn], reason)) {
+                why = std::string(name) + " " + reason;
+                return false;
+            }
+            return true;
+        }
+    }
+    const std::int32_t padBinding = padBindingNamed(name);
+    if (padBinding >= 0) {
+        std::string reason;
+        if (!parsePadBinding(value, settings.padBindings[padBinding], reason)) {
+            why = std::string(name) + " " + reason;
             return false;
         }
         return true;
@@ -320,6 +368,27 @@ std::string defaultSettingsText() {
         .append(" = ")
         .append(bindingText(defaults.screenshotKeys))
         .append("\n");
+    text += "\n"
+            "# Keys that turn the view left and right at key_turn_speed, as the mouse does;\n"
+            "# none by default (for example: key_turn_left = Left).\n";
+    for (std::size_t turn = 0; turn < kTurnKeySettings.size(); ++turn) {
+        text.append(kTurnKeySettings[turn]).append(" =\n");
+    }
+    text += "\n"
+            "# Gamepads: each pad_ setting names up to four of the pad's controls, separated\n"
+            "# by commas: south east west north (the face buttons by place), back guide start,\n"
+            "# leftshoulder rightshoulder leftstick rightstick, dpup dpdown dpleft dpright,\n"
+            "# lefttrigger righttrigger, and a stick's half: -leftx +leftx -lefty +lefty (up is\n"
+            "# -lefty), -rightx +rightx -righty +righty. pad_pda_ settings count while the PDA\n"
+            "# is up, the others in play; pad_quit, F12's quit, counts in both. SDL knows most\n"
+            "# pads; gamecontrollerdb.txt beside this file adds mappings for others.\n";
+    for (std::int32_t binding = 0; binding < kPadBindingCount; ++binding) {
+        const std::string value = padBindingText(defaults.padBindings[binding]);
+        text.append(padActionOf(binding).settingName)
+            .append(value.empty() ? " =" : " = ")
+            .append(value)
+            .append("\n");
+    }
     return text;
 }
 

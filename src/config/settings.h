@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/game_keys.h"
+#include "platform/pad_mapping.h"
 #include "platform/picture_shape.h"
 
 #include <array>
@@ -39,6 +40,15 @@ struct Settings {
     std::array<KeyBinding, kGameKeyCount> bindings = defaultKeyBindings();
     // Not one of the game's keys: the window's own, as Alt+Enter is.
     KeyBinding screenshotKeys = {"PrintScreen", ""};
+    // Turning without a mouse, in mouse counts per second: a pad's right stick at full
+    // deflection, and the turning keys.
+    double padTurnSpeed = kDefaultTurnSpeed;
+    double keyTurnSpeed = kDefaultTurnSpeed;
+    bool padRumble = true;
+    // key_turn_left, then key_turn_right: no key unless the player binds one.
+    std::array<KeyBinding, 2> turnKeys{};
+    // In the order of kPadActions, then pad_quit.
+    PadBindings padBindings = defaultPadBindings();
 
     bool operator==(const Settings&) const = default;
 };

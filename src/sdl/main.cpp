@@ -113,6 +113,7 @@ failsafe::SdlOptions backendOptions(const failsafe::Settings& settings, const fa
     options.soundPercent = settings.soundVolume;
     options.keyNames = settings.bindings;
     options.screenshotKeyNames = settings.screenshotKeys;
+    options.turnKeyNames = settings.turnKeys;
     options.padMappingFile = padMappingFile(settingsPath);
     options.soundFolder = data.path(failsafe::kSoundFolderName);
     options.nextScreenshotPath = [folder = failsafe::defaultScreenshotFolder()] {
@@ -122,6 +123,15 @@ failsafe::SdlOptions backendOptions(const failsafe::Settings& settings, const fa
         }
         return failsafe::nextScreenshotPath(folder, std::time(nullptr));
     };
+    return options;
+}
+
+failsafe::PadOptions padOptions(const failsafe::Settings& settings) {
+    failsafe::PadOptions options;
+    options.bindings = settings.padBindings;
+    options.padTurnSpeed = settings.padTurnSpeed;
+    options.keyTurnSpeed = settings.keyTurnSpeed;
+    options.rumble = settings.padRumble;
     return options;
 }
 
@@ -214,7 +224,7 @@ int main(int argc, char** argv) {
     failsafe::SdlPlatform platform(backendOptions(settings, data, settingsPath));
     const failsafe::RenderShape shape = renderShape(settings, platform);
     // Below the recorder, so that a demo holds the pads' input as keys and counts.
-    failsafe::PadPlatform padded(platform, platform, failsafe::PadOptions{});
+    failsafe::PadPlatform padded(platform, platform, padOptions(settings));
     int exitCode = 0;
     if (!line.recordPath.empty()) {
         exitCode = recordDemo(padded, data, line.recordPath, settingsPath, shape);

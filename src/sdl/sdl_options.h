@@ -28,8 +28,8 @@ struct SdlOptions {
     std::array<std::array<std::string, kKeysPerBinding>, kGameKeyCount> keyNames{};
     // The SDL names of the keys that save a screenshot; both empty: none.
     std::array<std::string, kKeysPerBinding> screenshotKeyNames{"PrintScreen", ""};
-    // The SDL names of the keys that turn the view left and right; empty: none.
-    std::array<std::string, 2> turnKeyNames{};
+    // As keyNames, the keys that turn the view left, then right.
+    std::array<std::array<std::string, kKeysPerBinding>, 2> turnKeyNames{};
     // The player's pad mappings in SDL's gamecontrollerdb.txt form; empty: none.
     std::string padMappingFile;
     // The folder of the effects' WAV files; without one the game plays silently.

@@ -48,8 +48,10 @@ SdlPlatform::SdlPlatform(SdlOptions options)
     for (std::int32_t i = 0; i < kKeysPerBinding; ++i) {
         screenshotScancodes[i] = scancodeNamed(options.screenshotKeyNames[i]);
     }
-    for (std::size_t i = 0; i < turnScancodes.size(); ++i) {
-        turnScancodes[i] = scancodeNamed(options.turnKeyNames[i]);
+    for (std::size_t turn = 0; turn < turnScancodes.size(); ++turn) {
+        for (std::int32_t i = 0; i < kKeysPerBinding; ++i) {
+            turnScancodes[turn][i] = scancodeNamed(options.turnKeyNames[turn][i]);
+        }
     }
 }
 
@@ -75,7 +77,11 @@ bool SdlPlatform::keyDown(std::int32_t virtualKey) {
     if (!videoStarted || key < 0) {
         return false;
     }
-    for (const std::int32_t scancode : keyScancodes[key]) {
+    return isAnyHeldOrTapped(keyScancodes[key]);
+}
+
+bool SdlPlatform::isAnyHeldOrTapped(const std::array<std::int32_t, kKeysPerBinding>& scancodes) const {
+    for (const std::int32_t scancode : scancodes) {
         if (isHeldOrTapped(scancode)) {
             return true;
         }
@@ -96,8 +102,8 @@ ControlReading SdlPlatform::readControls() {
         return reading;
     }
     reading.pad = pads.read();
-    reading.turnLeftKey = isHeldOrTapped(turnScancodes[0]);
-    reading.turnRightKey = isHeldOrTapped(turnScancodes[1]);
+    reading.turnLeftKey = isAnyHeldOrTapped(turnScancodes[0]);
+    reading.turnRightKey = isAnyHeldOrTapped(turnScancodes[1]);
     return reading;
 }
 

@@ -66,6 +66,7 @@ public:
 
 private:
     bool isHeldOrTapped(std::int32_t scancode) const;
+    bool isAnyHeldOrTapped(const std::array<std::int32_t, kKeysPerBinding>& scancodes) const;
     bool startVideo();
     bool createRenderer();
     void handleEvent(const SDL_Event& event);
@@ -93,7 +94,7 @@ private:
     std::array<std::array<std::int32_t, kKeysPerBinding>, kGameKeyCount> keyScancodes{};
     std::array<std::int32_t, kKeysPerBinding> screenshotScancodes{};
     // Left, then right; SDL_SCANCODE_UNKNOWN is no key.
-    std::array<std::int32_t, 2> turnScancodes{};
+    std::array<std::array<std::int32_t, kKeysPerBinding>, 2> turnScancodes{};
     // A first-button press seen since the last mouse read.
     bool pressLatched = false;
     MotionSum motionSum;

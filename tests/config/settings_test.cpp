@@ -42,6 +42,18 @@ Settings parsed(const std::string& text, std::vector<std::string>& problems) {
 
 constexpr std::int32_t kSpace = gameKeyIndexNamed("SPACE");
 constexpr std::int32_t kEnter = gameKeyIndexNamed("ENTER");
+const std::int32_t kPadFire = padBindingNamed("pad_fire");
+const std::int32_t kPadW = padBindingNamed("pad_w");
+
+PadBinding padControls(std::initializer_list<const char*> names) {
+    PadBinding binding;
+    binding.fill(kNoPadControl);
+    std::size_t i = 0;
+    for (const char* name : names) {
+        binding[i++] = padControlNamed(name);
+    }
+    return binding;
+}
 
 TEST(Settings, GoodLinesSetTheirValue) {
     struct Case {
@@ -98,6 +110,25 @@ TEST(Settings, GoodLinesSetTheirValue) {
          [](Settings& s) {
              s.bindings[kSpace] = {"", ""};
          }},
+        {"pad_turn_speed = 200.5", [](Settings& s) { s.padTurnSpeed = 200.5; }},
+        {"key_turn_speed = 838", [](Settings& s) { s.keyTurnSpeed = 838.0; }},
+        {"pad_rumble = off", [](Settings& s) { s.padRumble = false; }},
+        {"key_turn_left = Left",
+         [](Settings& s) {
+             s.turnKeys[0] = {"Left", ""};
+         }},
+        {"key_turn_right = right, e",
+         [](Settings& s) {
+             s.turnKeys[1] = {"right", "e"};
+         }},
+        {"key_turn_right =", [](Settings&) {}},
+        {"pad_fire = lefttrigger",
+         [](Settings& s) { s.padBindings[kPadFire] = padControls({"lefttrigger"}); }},
+        {"pad_quit = guide , back",
+         [](Settings& s) {
+             s.padBindings[kPadQuitBinding] = padControls({"guide", "back"});
+         }},
+        {"pad_w =", [](Settings& s) { s.padBindings[kPadW] = padControls({}); }},
         {"# only a comment", [](Settings&) {}},
         {"   ", [](Settings&) {}},
     };
@@ -149,6 +180,16 @@ TEST(Settings, BadLinesAreReportedAndKeepTheDefault) {
         {"key_w = W,", "key_w has an empty key name"},
         {"key_f12 =", "key_f12 cannot be empty: F12's quit always has a key"},
         {"key_jump = Space", "unknown setting 'key_jump'"},
+        {"pad_turn_speed = 0", "pad_turn_speed takes a number above 0 and at most 100000, not '0'"},
+        {"key_turn_speed = fast", "key_turn_speed takes a number above 0"},
+        {"pad_rumble = maybe", "pad_rumble takes true or false"},
+        {"key_turn_left = Hyperspace", "key_turn_left names an unknown key 'Hyperspace'"},
+        {"key_turn_right = Left, Right, E", "key_turn_right takes one or two key names"},
+        {"pad_fire = trigger", "pad_fire names an unknown pad control 'trigger'"},
+        {"pad_pda_escape = east, start, back, guide, north", "pad_pda_escape takes at most 4 pad controls"},
+        {"pad_w = south,", "pad_w has an empty pad control name"},
+        {"pad_W = south", "unknown setting 'pad_W'"},
+        {"pad_jump = south", "unknown setting 'pad_jump'"},
         {"key_\x1b[2J = W", "unknown setting 'key_\\x1B[2J'"},
         {"Fullscreen = true", "unknown setting 'Fullscreen'"},
         {"= true", "unknown setting ''"},
@@ -231,6 +272,33 @@ TEST(Settings, TheWrittenDefaultsReadBackAsTheDefaultsAndBindEveryKey) {
         EXPECT_NE(text.find(line), std::string::npos) << key;
     }
     EXPECT_EQ(Settings{}.bindings[kEnter], (KeyBinding{"Return", "Keypad Enter"}));
+    for (std::int32_t binding = 0; binding < kPadBindingCount; ++binding) {
+        const std::string line = std::string("\n") + padActionOf(binding).settingName + " =";
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    }
+    EXPECT_NE(text.find("\npad_fire = righttrigger, south\n"), std::string::npos);
+    EXPECT_NE(text.find("\npad_quit =\n"), std::string::npos) << "no pad button quits unless chosen";
+    EXPECT_NE(text.find("\nkey_turn_left =\n"), std::string::npos) << "the arrows do nothing in play";
+    EXPECT_NE(text.find("\n# At 419 the view turns by 180 degrees a second.\npad_turn_speed = 419\n"),
+              std::string::npos);
+}
+
+TEST(Settings, BadPadLinesNameTheirFileAndLineAndTheRestStillCount) {
+    std::vector<std::string> problems;
+    const Settings settings =
+        parsed("pad_fire = south\n\npad_space = x\npad_quit = guide\npad_pda_up = dpup,\n"
+               "pad_turn_speed = -3\n",
+               problems);
+    EXPECT_EQ(problems,
+              (std::vector<std::string>{
+                  "failsafe.cfg:3: pad_space names an unknown pad control 'x'",
+                  "failsafe.cfg:5: pad_pda_up has an empty pad control name",
+                  "failsafe.cfg:6: pad_turn_speed takes a number above 0 and at most 100000, not '-3'"}));
+    EXPECT_EQ(settings.padBindings[kPadFire], padControls({"south"}));
+    EXPECT_EQ(settings.padBindings[kPadQuitBinding], padControls({"guide"}));
+    EXPECT_EQ(settings.padBindings[padBindingNamed("pad_space")],
+              Settings{}.padBindings[padBindingNamed("pad_space")]);
+    EXPECT_EQ(settings.padTurnSpeed, kDefaultTurnSpeed);
 }
 
 TEST(Settings, ReplacingAValueKeepsTheRestOfTheFile) {

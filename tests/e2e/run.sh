@@ -309,9 +309,14 @@ check "   ...in the state it was recorded to end in, which it says" \
 # to the file, echoing each on stderr.
 pad_commands="$work/pad-commands.txt"
 : >"$pad_commands"
+# pad LINE: appends the line and waits until the game has acted on it.
 pad() {
     echo "$*" >>"$pad_commands"
-    wait_for_output "test pad: $*" 5
+    until_true 5 said "test pad: $*"
+}
+# said LINE: true once the game has written the line on stderr.
+said() {
+    grep -qxF "$1" "$work/game.out"
 }
 # A button held for a few frames, as a finger does.
 press() {
@@ -319,26 +324,13 @@ press() {
     sleep 0.2
     pad button "$1" 0
 }
-# wait_for_output TEXT SECONDS: true once the game has written the line to stderr.
-wait_for_output() {
-    for _ in $(seq $(($2 * 10))); do
-        grep -qxF "$1" "$work/game.out" && return 0
-        sleep 0.1
-    done
-    return 1
-}
-# wait_for_picture CHECK SECONDS: true once the window passes the check (has_colour
-# or lacks_colour) for the PDA's border colour.
-wait_for_picture() {
-    for _ in $(seq $(($2 * 4))); do
-        window_shot pad_picture && "$1" pad_picture "rgb(130,140,190)" && return 0
-        sleep 0.25
-    done
-    return 1
+# True once the PDA has faded back to play and the view stands still.
+view_still() {
+    shot still_a && sleep 0.1 && shot still_b && lacks_colour still_b "$pda_border" && ! differ still_a still_b
 }
 FAILSAFE_TEST_PAD_COMMANDS="$pad_commands" start_game --window --record "$work/pad-demo.txt"
 pad plug
-check "a pad plugged in during play is opened" wait_for_output "pad connected: Failsafe test pad" 5
+check "a pad plugged in during play is opened" until_true 5 said "pad connected: Failsafe test pad"
 # North to the atrium's door, which stops the player; west opens it; on through it.
 pad axis lefty -1
 sleep 4.5
@@ -352,23 +344,18 @@ pad axis rightx 1
 sleep 0.5
 pad axis rightx 0
 pad axis righttrigger 1
-check "the right trigger fires and the shot shakes the pad" wait_for_output "test pad: rumble" 2
+check "the right trigger fires and the shot shakes the pad" until_true 2 said "test pad: rumble"
 pad axis righttrigger 0
 press start
-check "   ...Start brings the PDA" wait_for_picture has_colour 5
-# The PDA takes Escape only once its page has slid fully open: east until it goes.
-pda_closed_by_east() {
-    for _ in $(seq 8); do
-        press east
-        wait_for_picture lacks_colour 1 && return 0
-    done
-    return 1
-}
-check "   ...and east takes it away again" pda_closed_by_east
+check "   ...Start brings the PDA" until_true 5 shot_with pad_pda has_colour "$pda_border"
+check "   ...whose page slides fully open" until_true 5 pda_settled
+press east
+check "   ...and east takes it away again" until_true 5 shot_with pad_back lacks_colour "$pda_border"
 pad unplug
-check "   ...and the pad pulled out is closed" wait_for_output "pad disconnected: Failsafe test pad" 5
+check "   ...and the pad pulled out is closed" until_true 5 said "pad disconnected: Failsafe test pad"
+until_true 5 view_still
 xdotool key Escape
-check "   ...while the game plays on, on the keyboard" wait_for_picture has_colour 5
+check "   ...while the game plays on, on the keyboard" until_true 5 shot_with pad_keyboard has_colour "$pda_border"
 kill -TERM "$game_pid"
 check "   ...until it is ended, with exit code 0" wait_game 2
 pad_state=$(sed -n 's/^# final state: //p' "$work/pad-demo.txt")
@@ -397,6 +384,23 @@ wait_game 1
 check "a key bound in the settings file is the game's W" grep -q "^keys W$" "$work/custom.txt"
 check "   ...and mouse_speed 2 doubles the counts the game reads" sh -c \
     "grep '^mouse ' '$work/custom.txt' | awk '{ sum += \$2 } END { exit !(sum == 50) }'"
+
+# Turning keys bound in the settings file turn the view as mouse counts do, at
+# key_turn_speed counts a second, by the real time they are held.
+printf 'key_turn_left = Left\nkey_turn_speed = 400\n' >"$work/turn.cfg"
+start_game --window --config "$work/turn.cfg" --record "$work/turn.txt"
+xdotool keydown Left
+sleep 0.5
+xdotool keyup Left
+sleep 0.3
+xdotool key F12
+wait_game 1
+turn_counts=$(awk '/^mouse / { sum += $2 } END { print sum + 0 }' "$work/turn.txt")
+check "a turning key held half a second turns the view left ($turn_counts counts, about -200)" \
+    awk -v c="$turn_counts" 'BEGIN { exit !(c < -120 && c > -320) }'
+turn_replayed=$(cd "$root" && "$replay_tool" "$work/turn.txt" | tail -n 1)
+check "   ...and the demo replays to the same final state" \
+    test "$(sed -n 's/^# final state: //p' "$work/turn.txt")" = "$turn_replayed"
 
 window_there() {
     xdotool search --name '^Main$' >/dev/null 2>&1

@@ -553,14 +553,14 @@ TEST(Demo, APadsInputIsRecordedAsKeysAndCountsAndReplaysExactly) {
         for (std::int32_t frame = 0; frame < stretch.frames; ++frame) {
             // About 60 frames a second, never quite evenly.
             live.passTime(kFrequency / 60 + static_cast<std::int64_t>(draw() % 2'000'000) - 1'000'000);
-            ASSERT_TRUE(stepGame(*game, recorder));
+            ASSERT_TRUE(stepGame(*game));
             run.pictures.push_back(test::shownPictureHash(screen));
             modes.push_back(static_cast<std::int32_t>(game->mode));
         }
     }
     screen.setKey(VkF12, true);
     live.passTime(kFrequency / 60);
-    EXPECT_FALSE(stepGame(*game, recorder));
+    EXPECT_FALSE(stepGame(*game));
     run.pictures.push_back(test::shownPictureHash(screen));
     run.finalState = gameStateLine(game.get(), recorder.frameCount());
     recorder.finish(run.finalState);
