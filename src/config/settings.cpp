@@ -248,10 +248,10 @@ bool applySetting(std::string_view name, std::string_view value, KeyNameCheck is
             return true;
         }
     }
-    const std::int32_t padBinding = padBindingNamed(name);
-    if (padBinding >= 0) {
+    const std::int32_t padAction = padActionNamed(name);
+    if (padAction >= 0) {
         std::string reason;
-        if (!parsePadBinding(value, settings.padBindings[padBinding], reason)) {
+        if (!parsePadBinding(value, settings.padBindings[padAction], reason)) {
             why = std::string(name) + " " + reason;
             return false;
         }
@@ -382,9 +382,9 @@ std::string defaultSettingsText() {
             "# -lefty), -rightx +rightx -righty +righty. pad_pda_ settings count while the PDA\n"
             "# is up, the others in play; pad_quit, F12's quit, counts in both. SDL knows most\n"
             "# pads; gamecontrollerdb.txt beside this file adds mappings for others.\n";
-    for (std::int32_t binding = 0; binding < kPadBindingCount; ++binding) {
+    for (std::int32_t binding = 0; binding < kPadActionCount; ++binding) {
         const std::string value = padBindingText(defaults.padBindings[binding]);
-        text.append(padActionOf(binding).settingName)
+        text.append(kPadActions[binding].settingName)
             .append(value.empty() ? " =" : " = ")
             .append(value)
             .append("\n");

@@ -36,14 +36,10 @@ std::int32_t padControlNamed(std::string_view name) {
     return kNoPadControl;
 }
 
-const PadAction& padActionOf(std::int32_t binding) {
-    return binding == kPadQuitBinding ? kPadQuitAction : kPadActions[binding];
-}
-
 PadBindings defaultPadBindings() {
     PadBindings bindings{};
-    for (std::int32_t i = 0; i < kPadBindingCount; ++i) {
-        const PadAction& action = padActionOf(i);
+    for (std::int32_t i = 0; i < kPadActionCount; ++i) {
+        const PadAction& action = kPadActions[i];
         for (std::int32_t c = 0; c < kControlsPerPadAction; ++c) {
             bindings[i][c] =
                 action.defaults[c] == nullptr ? kNoPadControl : padControlNamed(action.defaults[c]);
@@ -52,9 +48,9 @@ PadBindings defaultPadBindings() {
     return bindings;
 }
 
-std::int32_t padBindingNamed(std::string_view settingName) {
-    for (std::int32_t i = 0; i < kPadBindingCount; ++i) {
-        if (settingName == padActionOf(i).settingName) {
+std::int32_t padActionNamed(std::string_view settingName) {
+    for (std::int32_t i = 0; i < kPadActionCount; ++i) {
+        if (settingName == kPadActions[i].settingName) {
             return i;
         }
     }
@@ -129,8 +125,8 @@ void PadMapper::update(const ControlReading& reading, double seconds, bool onPda
     const PadLayer layer = onPda ? PadLayer::Pda : PadLayer::Play;
     float turnLeft = 0.0f;
     float turnRight = 0.0f;
-    for (std::int32_t i = 0; i < kPadBindingCount; ++i) {
-        const PadAction& action = padActionOf(i);
+    for (std::int32_t i = 0; i < kPadActionCount; ++i) {
+        const PadAction& action = kPadActions[i];
         if (action.layer != layer && action.layer != PadLayer::Both) {
             continue;
         }

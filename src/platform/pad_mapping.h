@@ -116,11 +116,11 @@ struct PadAction {
     std::array<const char*, kControlsPerPadAction> defaults;
 };
 
-inline constexpr std::int32_t kPadActionCount = 20;
+inline constexpr std::int32_t kPadActionCount = 21;
 
 // The one mapping both backends use. A stick past its dead zone holds its key: the
-// game's keys are on or off. Quitting is unbound by default, so that no pad button
-// ends a game by accident.
+// game's keys are on or off. F12's quit is bound to nothing by default, so that no
+// pad button ends a game by accident.
 inline constexpr std::array<PadAction, kPadActionCount> kPadActions{{
     {"pad_w", PadLayer::Play, PadEffect::Key, VkW, {"-lefty", "dpup"}},
     {"pad_a", PadLayer::Play, PadEffect::Key, VkA, {"-leftx", "dpleft"}},
@@ -142,23 +142,17 @@ inline constexpr std::array<PadAction, kPadActionCount> kPadActions{{
     {"pad_pda_enter", PadLayer::Pda, PadEffect::Key, VkReturn, {"south"}},
     {"pad_pda_escape", PadLayer::Pda, PadEffect::Key, VkEscape, {"east", "start", "back"}},
     {"pad_pda_space", PadLayer::Pda, PadEffect::Key, VkSpace, {"west"}},
+    {"pad_quit", PadLayer::Both, PadEffect::Key, VkF12, {}},
 }};
-// pad_quit, bound to nothing unless the player chooses: an action of its own so that
-// the table above stays the defaults a player starts from.
-inline constexpr PadAction kPadQuitAction{"pad_quit", PadLayer::Both, PadEffect::Key, VkF12, {}};
-inline constexpr std::int32_t kPadBindingCount = kPadActionCount + 1;
-inline constexpr std::int32_t kPadQuitBinding = kPadActionCount;
+inline constexpr std::int32_t kPadQuitAction = kPadActionCount - 1;
 
-// The action a binding stands for: kPadActions in order, then pad_quit.
-const PadAction& padActionOf(std::int32_t binding);
-
-// For each binding, the places in kPadControls of its controls; kNoPadControl is none.
+// For each action, the places in kPadControls of its controls; kNoPadControl is none.
 using PadBinding = std::array<std::int32_t, kControlsPerPadAction>;
-using PadBindings = std::array<PadBinding, kPadBindingCount>;
+using PadBindings = std::array<PadBinding, kPadActionCount>;
 
 PadBindings defaultPadBindings();
-// The binding's place, by its setting's name, or -1.
-std::int32_t padBindingNamed(std::string_view settingName);
+// The action's place in kPadActions, by its setting's name, or -1.
+std::int32_t padActionNamed(std::string_view settingName);
 // Up to kControlsPerPadAction control names separated by commas; an empty value binds
 // nothing. False with the reason when a name is unknown or there are too many.
 bool parsePadBinding(std::string_view value, PadBinding& binding, std::string& why);

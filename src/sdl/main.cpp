@@ -93,7 +93,6 @@ failsafe::RenderShape renderShape(const failsafe::Settings& settings, failsafe::
     return shape;
 }
 
-// What the backend is told: the player's choices, and where its files are.
 // SDL's pad mapping file, beside the settings file.
 std::string padMappingFile(const std::string& settingsPath) {
     const std::size_t slash = settingsPath.find_last_of('/');
@@ -102,6 +101,7 @@ std::string padMappingFile(const std::string& settingsPath) {
                                         : settingsPath.substr(0, slash + 1) + "gamecontrollerdb.txt";
 }
 
+// What the backend is told: the player's choices, and where its files are.
 failsafe::SdlOptions backendOptions(const failsafe::Settings& settings, const failsafe::DataFolder& data,
                                     const std::string& settingsPath) {
     failsafe::SdlOptions options;
@@ -126,6 +126,7 @@ failsafe::SdlOptions backendOptions(const failsafe::Settings& settings, const fa
     return options;
 }
 
+// What the pads are told: the same choices, for the layer above the backend.
 failsafe::PadOptions padOptions(const failsafe::Settings& settings) {
     failsafe::PadOptions options;
     options.bindings = settings.padBindings;

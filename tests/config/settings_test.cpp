@@ -42,8 +42,8 @@ Settings parsed(const std::string& text, std::vector<std::string>& problems) {
 
 constexpr std::int32_t kSpace = gameKeyIndexNamed("SPACE");
 constexpr std::int32_t kEnter = gameKeyIndexNamed("ENTER");
-const std::int32_t kPadFire = padBindingNamed("pad_fire");
-const std::int32_t kPadW = padBindingNamed("pad_w");
+const std::int32_t kPadFire = padActionNamed("pad_fire");
+const std::int32_t kPadW = padActionNamed("pad_w");
 
 PadBinding padControls(std::initializer_list<const char*> names) {
     PadBinding binding;
@@ -126,7 +126,7 @@ TEST(Settings, GoodLinesSetTheirValue) {
          [](Settings& s) { s.padBindings[kPadFire] = padControls({"lefttrigger"}); }},
         {"pad_quit = guide , back",
          [](Settings& s) {
-             s.padBindings[kPadQuitBinding] = padControls({"guide", "back"});
+             s.padBindings[kPadQuitAction] = padControls({"guide", "back"});
          }},
         {"pad_w =", [](Settings& s) { s.padBindings[kPadW] = padControls({}); }},
         {"# only a comment", [](Settings&) {}},
@@ -272,8 +272,8 @@ TEST(Settings, TheWrittenDefaultsReadBackAsTheDefaultsAndBindEveryKey) {
         EXPECT_NE(text.find(line), std::string::npos) << key;
     }
     EXPECT_EQ(Settings{}.bindings[kEnter], (KeyBinding{"Return", "Keypad Enter"}));
-    for (std::int32_t binding = 0; binding < kPadBindingCount; ++binding) {
-        const std::string line = std::string("\n") + padActionOf(binding).settingName + " =";
+    for (std::int32_t binding = 0; binding < kPadActionCount; ++binding) {
+        const std::string line = std::string("\n") + kPadActions[binding].settingName + " =";
         EXPECT_NE(text.find(line), std::string::npos) << line;
     }
     EXPECT_NE(text.find("\npad_fire = righttrigger, south\n"), std::string::npos);
@@ -295,9 +295,9 @@ TEST(Settings, BadPadLinesNameTheirFileAndLineAndTheRestStillCount) {
                   "failsafe.cfg:5: pad_pda_up has an empty pad control name",
                   "failsafe.cfg:6: pad_turn_speed takes a number above 0 and at most 100000, not '-3'"}));
     EXPECT_EQ(settings.padBindings[kPadFire], padControls({"south"}));
-    EXPECT_EQ(settings.padBindings[kPadQuitBinding], padControls({"guide"}));
-    EXPECT_EQ(settings.padBindings[padBindingNamed("pad_space")],
-              Settings{}.padBindings[padBindingNamed("pad_space")]);
+    EXPECT_EQ(settings.padBindings[kPadQuitAction], padControls({"guide"}));
+    EXPECT_EQ(settings.padBindings[padActionNamed("pad_space")],
+              Settings{}.padBindings[padActionNamed("pad_space")]);
     EXPECT_EQ(settings.padTurnSpeed, kDefaultTurnSpeed);
 }
 

@@ -30,11 +30,11 @@ TEST(PadMapping, TheDefaultTableNamesOnlyKnownControlsAndLeavesQuitUnbound) {
             const bool named = kPadActions[i].defaults[c] != nullptr;
             EXPECT_EQ(bindings[i][c] != kNoPadControl, named) << "control " << c;
         }
-        EXPECT_EQ(padBindingNamed(kPadActions[i].settingName), i);
+        EXPECT_EQ(padActionNamed(kPadActions[i].settingName), i);
     }
-    EXPECT_EQ(padBindingText(bindings[kPadQuitBinding]), "");
-    EXPECT_EQ(padBindingNamed("pad_quit"), kPadQuitBinding);
-    EXPECT_EQ(padBindingNamed("pad_jump"), -1);
+    EXPECT_EQ(padBindingText(bindings[kPadQuitAction]), "");
+    EXPECT_EQ(padActionNamed("pad_quit"), kPadQuitAction);
+    EXPECT_EQ(padActionNamed("pad_jump"), -1);
 }
 
 TEST(PadMapping, AStickHoldsItsKeyOnlyPastTheDeadZoneAndOnlyOnItsSide) {
@@ -126,7 +126,7 @@ TEST(PadMapping, PlayAndThePdaEachReadTheirOwnControls) {
 TEST(PadMapping, ABoundQuitHoldsF12InPlayAndOnThePda) {
     PadOptions options;
     std::string why;
-    ASSERT_TRUE(parsePadBinding("guide", options.bindings[kPadQuitBinding], why)) << why;
+    ASSERT_TRUE(parsePadBinding("guide", options.bindings[kPadQuitAction], why)) << why;
     PadMapper mapper(options);
     for (const bool onPda : {false, true}) {
         SCOPED_TRACE(onPda);
