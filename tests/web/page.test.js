@@ -465,7 +465,9 @@ describe("a scripted gamepad", () => {
       await page.addStyleTag({ content: "#start { display: none !important; }" });
       await sleep(300);
       const setPad = (change) => page.evaluate(change);
+      const player = () => page.evaluate(() => [1, 2].map((what) => Module._failsafe_player(what)));
 
+      const [startY, startAngle] = await player();
       const before = await canvasShot(page, "pad-1-before");
       await setPad(() => { window.failsafeTestPad.axes[1] = -1; });
       await sleep(500);
@@ -474,6 +476,9 @@ describe("a scripted gamepad", () => {
       const walked = await canvasShot(page, "pad-2-walked");
       assertPlaying(walked, "after the left stick");
       assert.ok(differingShare(before, walked) > 0.2, "the left stick walks");
+      const [walkedY, walkedAngle] = await player();
+      assert.ok(walkedY < startY - 0.5, `the left stick walks north: y from ${startY} to ${walkedY}`);
+      assert.equal(walkedAngle, startAngle, "and does not turn");
 
       await setPad(() => { window.failsafeTestPad.axes[2] = 1; });
       await sleep(300);
@@ -481,6 +486,8 @@ describe("a scripted gamepad", () => {
       await sleep(300);
       const turned = await canvasShot(page, "pad-3-turned");
       assert.ok(differingShare(walked, turned) > 0.2, "the right stick turns");
+      const [, turnedAngle] = await player();
+      assert.ok(turnedAngle < walkedAngle - 0.3, `the right stick turns right: from ${walkedAngle} to ${turnedAngle}`);
 
       await setPad(() => { Object.assign(window.failsafeTestPad.buttons[7], { pressed: true, value: 1 }); });
       await page.waitForFunction(() => window.failsafeTestPad.rumbles > 0, { timeout: 2000 });
