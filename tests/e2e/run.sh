@@ -392,7 +392,6 @@ start_game --window --config "$work/turn.cfg" --record "$work/turn.txt"
 xdotool keydown Left
 sleep 0.5
 xdotool keyup Left
-sleep 0.3
 xdotool key F12
 wait_game 1
 turn_counts=$(awk '/^mouse / { sum += $2 } END { print sum + 0 }' "$work/turn.txt")
