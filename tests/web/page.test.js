@@ -460,9 +460,6 @@ describe("a scripted gamepad", () => {
       await page.evaluateOnNewDocument(installScriptedPad);
       await page.goto(`${server.url}failsafe.html`, { waitUntil: "load" });
       await page.waitForSelector("body[data-first-frame]", { timeout: 5000 });
-      // The hint over the canvas asks for the click that takes the mouse, which this
-      // player never gives; its border has the PDA's colour.
-      await page.addStyleTag({ content: "#start { display: none !important; }" });
       await sleep(300);
       const setPad = (change) => page.evaluate(change);
       const player = () => page.evaluate(() => [1, 2].map((what) => Module._failsafe_player(what)));
@@ -496,9 +493,9 @@ describe("a scripted gamepad", () => {
       assert.ok(played > 0, "the right trigger's shot is heard");
 
       await setPad(() => { window.failsafeTestPad.buttons[9].pressed = true; });
-      const pda = await waitForShot(page, "pad-4-pda", (image) => showsColour(image, kPdaBorder), 5000);
+      const pda = await waitForShot(page, "pad-4-pda", (image) => showsPda(image), 5000);
       await setPad(() => { window.failsafeTestPad.buttons[9].pressed = false; });
-      assert.ok(showsColour(pda, kPdaBorder), "Start brings the PDA");
+      assert.ok(showsPda(pda), "Start brings the PDA");
       assert.deepEqual(problems, []);
     } finally {
       await chromium.close();
