@@ -358,7 +358,7 @@ xdotool key Escape
 check "   ...while the game plays on, on the keyboard" until_true 5 shot_with pad_keyboard has_colour "$pda_border"
 kill -TERM "$game_pid"
 check "   ...until it is ended, with exit code 0" wait_game 2
-pad_state=$(sed -n 's/^# final state: //p' "$work/pad-demo.txt")
+pad_state=$(sed -n 's/^final //p' "$work/pad-demo.txt")
 echo "   final: $pad_state"
 pad_y=$(sed -n 's/.* y=\([^ ]*\) .*/\1/p' <<<"$pad_state")
 pad_angle=$(sed -n 's/.* angle=\([^ ]*\) .*/\1/p' <<<"$pad_state")
@@ -399,7 +399,7 @@ check "a turning key held half a second turns the view left ($turn_counts counts
     awk -v c="$turn_counts" 'BEGIN { exit !(c < -120 && c > -320) }'
 turn_replayed=$(cd "$root" && "$replay_tool" "$work/turn.txt" | tail -n 1)
 check "   ...and the demo replays to the same final state" \
-    test "$(sed -n 's/^# final state: //p' "$work/turn.txt")" = "$turn_replayed"
+    test "$(sed -n 's/^final //p' "$work/turn.txt")" = "$turn_replayed"
 
 window_there() {
     xdotool search --name '^Main$' >/dev/null 2>&1
