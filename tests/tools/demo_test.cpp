@@ -491,6 +491,7 @@ TEST(DataHash, TellsDataApartByEveryFileItReads) {
     }
     test::TempDir empty;
     EXPECT_NE(dataHashText(empty.data()), committed);
+}
 
 // A number of a state line, by its name.
 double stateValue(const std::string& line, const std::string& name) {
