@@ -422,6 +422,9 @@ describe("the page's hint and layout", () => {
     await page.waitForFunction(keysShown, { timeout: 2000 });
     assert.deepEqual(problems, []);
     await page.close();
+  });
+});
+
 // A pad in the Gamepad API's standard layout whose sticks and buttons the test sets
 // through window.failsafeTestPad; its vibrations are counted in rumbles.
 function installScriptedPad() {
