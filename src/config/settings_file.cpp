@@ -153,8 +153,7 @@ bool replaceFile(const std::string& target, const std::string& text, mode_t mode
     return true;
 }
 
-// False with the reason when the file could not be written; a folder that cannot be
-// made gives no reason, since then there is no place for settings at all.
+// False with the reason when the file could not be written.
 bool writeSettingsText(const std::string& path, const std::string& text, std::string& problem) {
     std::error_code error;
     std::filesystem::path target(path);
@@ -169,6 +168,7 @@ bool writeSettingsText(const std::string& path, const std::string& text, std::st
     if (target.has_parent_path() && !std::filesystem::is_directory(target.parent_path(), error)) {
         std::filesystem::create_directories(target.parent_path(), error);
         if (error) {
+            problem = "cannot make " + target.parent_path().string() + ": " + error.message();
             return false;
         }
     }
@@ -194,8 +194,11 @@ Settings loadSettingsFile(const std::string& path, KeyNameCheck isKeyName,
     std::string problem;
     switch (readSettingsText(path, text, problem)) {
     case ReadResult::Missing:
-        // A first run where nothing can be written plays on the defaults in silence.
-        writeSettingsText(path, defaultSettingsText(), problem);
+        // A first run where nothing can be written plays on the defaults, and says so
+        // once: the player's choices will not be kept.
+        if (!writeSettingsText(path, defaultSettingsText(), problem)) {
+            problems.push_back(path + ": not written, the game plays on the defaults: " + problem);
+        }
         break;
     case ReadResult::Failed:
         problems.push_back(problem);

@@ -363,17 +363,21 @@ TEST(SettingsFile, FilesThatCannotBeUsedAreReportedAndTheDefaultsStand) {
     EXPECT_EQ(std::filesystem::file_size(dir.file("huge.cfg")), kMaxSettingsFileBytes + 1);
 }
 
-TEST(SettingsFile, AFolderThatCannotBeWrittenIsNoError) {
+// The game plays on its defaults, and says once that nothing will be kept.
+TEST(SettingsFile, AFolderThatCannotBeMadeIsSaidAndTheDefaultsStand) {
     test::TempDir dir;
     // A file where the folder should be makes the folder impossible, even for root.
     test::writeTextFile(dir.file("blocked"), "");
     const std::string path = dir.file("blocked/failsafe/failsafe.cfg");
     std::vector<std::string> problems;
     EXPECT_EQ(loadSettingsFile(path, isTestKeyName, problems), Settings{});
-    EXPECT_TRUE(problems.empty());
+    EXPECT_EQ(problems, (std::vector<std::string>{path +
+                                                  ": not written, the game plays on the defaults: "
+                                                  "cannot make " +
+                                                  dir.file("blocked/failsafe") + ": Not a directory"}));
     std::string problem;
     EXPECT_FALSE(rememberFullscreen(path, false, problem));
-    EXPECT_EQ(problem, "");
+    EXPECT_EQ(problem, "cannot make " + dir.file("blocked/failsafe") + ": Not a directory");
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
