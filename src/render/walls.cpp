@@ -1,6 +1,7 @@
 #include "render/scene_view.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace failsafe {
 
@@ -41,28 +42,38 @@ struct WallTexels {
     std::int32_t rowStride; // the picture's width
 };
 
+// The picture's width as the run loops step down a column: known to the compiler at
+// scale 1 (kStride 320), read from the texels at any other shape (kStride 0).
+template <std::int32_t kStride> std::ptrdiff_t rowStrideOf(const WallTexels& texels) {
+    return kStride > 0 ? kStride : texels.rowStride;
+}
+
 // Rows of one stretch of a slice, top to bottom from out; t is the texture position
 // of the first row in 15-bit fixed point.
+template <std::int32_t kStride>
 void drawWallRun(std::uint8_t* out, std::int32_t rows, std::uint32_t t, std::uint32_t step,
                  const WallTexels texels) {
+    const std::ptrdiff_t stride = rowStrideOf<kStride>(texels);
     for (std::int32_t y = 0; y < rows; ++y) {
         *out = texels.shades[texels.column[static_cast<std::int32_t>(t >> 15) * texels.pitch] * kShadeLevels];
-        out += texels.rowStride;
+        out += stride;
         t += step;
     }
 }
 
 // The same for a face so near that each texel covers eight rows or more: a texel is
 // looked up once and written down the rows it covers.
+template <std::int32_t kStride>
 void drawNearWallRun(std::uint8_t* out, std::int32_t rows, std::uint32_t t, std::uint32_t step,
                      const WallTexels texels) {
+    const std::ptrdiff_t stride = rowStrideOf<kStride>(texels);
     while (rows > 0) {
         const std::uint32_t textureRow = t >> 15;
         const std::uint8_t shaded =
             texels.shades[texels.column[static_cast<std::int32_t>(textureRow) * texels.pitch] * kShadeLevels];
         do {
             *out = shaded;
-            out += texels.rowStride;
+            out += stride;
             t += step;
             --rows;
         } while (rows > 0 && t >> 15 == textureRow);
@@ -71,12 +82,14 @@ void drawNearWallRun(std::uint8_t* out, std::int32_t rows, std::uint32_t t, std:
 
 // The same for a face so tall that t needs 64 bits, or a texture shorter than the
 // 64 rows the door offset assumes.
+template <std::int32_t kStride>
 void drawTallWallRun(std::uint8_t* out, std::int32_t rows, std::int64_t t, std::int64_t step,
                      std::int64_t lastTextureRow, const WallTexels texels) {
+    const std::ptrdiff_t stride = rowStrideOf<kStride>(texels);
     for (std::int32_t y = 0; y < rows; ++y) {
         const std::int64_t row = std::min(t >> 15, lastTextureRow);
         *out = texels.shades[texels.column[row * texels.pitch] * kShadeLevels];
-        out += texels.rowStride;
+        out += stride;
         t += step;
     }
 }
@@ -176,28 +189,36 @@ void SceneView::drawWallColumn(std::uint8_t* dst, std::int32_t column, std::int3
 
     const std::uint16_t* const spans = &columnSpans[static_cast<std::size_t>(column) * viewHeight];
     const std::uint16_t* const depths = &columnDepths[static_cast<std::size_t>(column) * viewHeight];
-    std::int32_t previous = 0;
-    for (std::int32_t k = 0; k < viewHeight; ++k) {
-        const std::int32_t boundary = spans[k];
-        if (boundary >= first && depths[k] > hideDepth) {
-            const std::int32_t from = std::max(previous, first);
-            const std::int32_t end = std::min(boundary, last);
-            const std::int64_t t = (std::int64_t{from} - top) * step + offset;
-            std::uint8_t* const out = dst + static_cast<std::ptrdiff_t>(from) * viewWidth + column;
-            if (shortLoop && step <= kNearStep) {
-                drawNearWallRun(out, end - from, static_cast<std::uint32_t>(t),
-                                static_cast<std::uint32_t>(step), texels);
-            } else if (shortLoop) {
-                drawWallRun(out, end - from, static_cast<std::uint32_t>(t), static_cast<std::uint32_t>(step),
-                            texels);
-            } else {
-                drawTallWallRun(out, end - from, t, step, lastTextureRow, texels);
+    const auto drawStretches = [&](auto fixedStride) {
+        constexpr std::int32_t kStride = decltype(fixedStride)::value;
+        std::int32_t previous = 0;
+        for (std::int32_t k = 0; k < viewHeight; ++k) {
+            const std::int32_t boundary = spans[k];
+            if (boundary >= first && depths[k] > hideDepth) {
+                const std::int32_t from = std::max(previous, first);
+                const std::int32_t end = std::min(boundary, last);
+                const std::int64_t t = (std::int64_t{from} - top) * step + offset;
+                std::uint8_t* const out = dst + static_cast<std::ptrdiff_t>(from) * viewWidth + column;
+                const auto t32 = static_cast<std::uint32_t>(t);
+                const auto step32 = static_cast<std::uint32_t>(step);
+                if (shortLoop && step <= kNearStep) {
+                    drawNearWallRun<kStride>(out, end - from, t32, step32, texels);
+                } else if (shortLoop) {
+                    drawWallRun<kStride>(out, end - from, t32, step32, texels);
+                } else {
+                    drawTallWallRun<kStride>(out, end - from, t, step, lastTextureRow, texels);
+                }
             }
+            if (boundary >= last) {
+                break;
+            }
+            previous = boundary;
         }
-        if (boundary >= last) {
-            break;
-        }
-        previous = boundary;
+    };
+    if (viewWidth == kScreenWidth) {
+        drawStretches(std::integral_constant<std::int32_t, kScreenWidth>{});
+    } else {
+        drawStretches(std::integral_constant<std::int32_t, 0>{});
     }
 }
 
