@@ -21,6 +21,11 @@ failsafe_build build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFAILSAFE_SANITIZE=
 ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure -j "$(failsafe_jobs)"
 
+echo "== ThreadSanitizer build and the pictures drawn on several threads"
+failsafe_build build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFAILSAFE_THREAD_SANITIZE=ON -DFAILSAFE_WERROR=ON \
+    -DFAILSAFE_BUILD_GAME=OFF -DFAILSAFE_BUILD_BENCH=OFF
+TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -L threads -j "$(failsafe_jobs)"
+
 if [ -x fuzz/run.sh ]; then
     echo "== Fuzzed loaders"
     fuzz/run.sh 20

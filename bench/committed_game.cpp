@@ -8,9 +8,9 @@
 
 namespace failsafe::bench {
 
-bool CommittedGame::start(benchmark::State& state) {
+bool CommittedGame::start(benchmark::State& state, const RenderShape& shape) {
     game = std::make_unique<Game>();
-    if (!game->init(platform, DataFolder(FAILSAFE_SOURCE_DIR "/data"))) {
+    if (!game->init(platform, DataFolder(FAILSAFE_SOURCE_DIR "/data"), shape)) {
         state.SkipWithError("cannot start the game on the committed data folder");
         return false;
     }

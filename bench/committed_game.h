@@ -32,7 +32,7 @@ inline constexpr Placement kMonsterRoomView{{62.5f, 21.5f}, 2.88f};
 class CommittedGame {
 public:
     // False, with the benchmark marked as failed, when the data cannot be read.
-    bool start(benchmark::State& state);
+    bool start(benchmark::State& state, const RenderShape& shape = {});
 
     World& world() { return *game->world; }
     Renderer& renderer() { return *game->renderer; }

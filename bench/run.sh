@@ -6,7 +6,8 @@
 #   bench/run.sh [BENCHMARK OPTIONS...]      e.g. --benchmark_filter=RenderFrame
 #
 # FAILSAFE_BENCH (the program, default build/bin/failsafe-bench), FAILSAFE_BENCH_CORE
-# (default 2) and FAILSAFE_BENCH_REPETITIONS (default 9) change what it runs.
+# (default 2; a list such as 2-5 for the benchmarks with threads:4) and
+# FAILSAFE_BENCH_REPETITIONS (default 9) change what it runs.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -57,6 +58,7 @@ taskset -c "$core" "$bench" --benchmark_filter="$filter" --benchmark_repetitions
         gsub(/"/, "", name)
         sub(/_median$/, "", name)
         sub(/\/iterations:1\/manual_time$/, "", name)
+        sub(/\/real_time$/, "", name)
         return name
     }
     FILENAME == "-" {
@@ -64,7 +66,7 @@ taskset -c "$core" "$bench" --benchmark_filter="$filter" --benchmark_repetitions
         next
     }
     $1 ~ /_median"$/ {
-        median[plain($1)] = micros($1 ~ /manual_time/ ? $3 : $4, $5)
+        median[plain($1)] = micros($1 ~ /manual_time|real_time/ ? $3 : $4, $5)
     }
     END {
         floor = median["BM_Floor"]
@@ -72,11 +74,11 @@ taskset -c "$core" "$bench" --benchmark_filter="$filter" --benchmark_repetitions
             print "no BM_Floor median in the results" > "/dev/stderr"
             exit 1
         }
-        printf "%-32s %12s %9s\n", "benchmark (median)", "time (us)", "x Floor"
-        printf "%-32s %12.1f %9.2f\n", "BM_Floor", floor, 1
+        printf "%-48s %12s %9s\n", "benchmark (median)", "time (us)", "x Floor"
+        printf "%-48s %12.1f %9.2f\n", "BM_Floor", floor, 1
         for (i = 1; i <= count; ++i) {
             if (order[i] != "BM_Floor" && order[i] in median) {
-                printf "%-32s %12.1f %9.2f\n", order[i], median[order[i]], median[order[i]] / floor
+                printf "%-48s %12.1f %9.2f\n", order[i], median[order[i]], median[order[i]] / floor
             }
         }
     }' - "$results"

@@ -30,6 +30,11 @@ failsafe_layer(failsafe_world world)
 target_link_libraries(failsafe_world PUBLIC failsafe_platform)
 failsafe_layer(failsafe_render render display pda)
 target_link_libraries(failsafe_render PUBLIC failsafe_world)
+# The render pool's threads; the browser's build runs with one thread and makes none.
+if(NOT EMSCRIPTEN)
+  find_package(Threads REQUIRED)
+  target_link_libraries(failsafe_render PUBLIC Threads::Threads)
+endif()
 failsafe_layer(failsafe_shell shell)
 target_link_libraries(failsafe_shell PUBLIC failsafe_render failsafe_world)
 

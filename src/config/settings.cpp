@@ -21,7 +21,7 @@ using Setting = Field<Settings>;
 
 // Every setting but the keys, in the order the default file lists them. The help is
 // the file's comment above the line.
-const std::array<Setting, 11> kSettings{{
+const std::array<Setting, 12> kSettings{{
     {.name = "fullscreen",
      .kind = FieldKind::Bool,
      .help = "Start in full screen (true) or in a window (false). Alt+Enter switches while\n"
@@ -74,6 +74,13 @@ const std::array<Setting, 11> kSettings{{
      .help = "The picture's shape: 4:3, or 16:10, 16:9 or 21:9 for a wider view that fills a\n"
              "widescreen, or auto to follow the screen's own shape.",
      .text = &Settings::aspect},
+    {.name = "render_threads",
+     .kind = FieldKind::Whole,
+     .help = "The threads that draw a picture larger than 320 x 240; 0 takes one a core, up\n"
+             "to 4. Every count draws the same picture.",
+     .low = 0,
+     .high = kMaxRenderThreads,
+     .whole = &Settings::renderThreads},
     {.name = "pad_turn_speed",
      .kind = FieldKind::Decimal,
      .help = "How fast a gamepad's right stick turns the view at full deflection, in mouse\n"

@@ -36,6 +36,7 @@ struct Settings {
     std::int32_t maxFps = 0;                    // 0: no cap with vsync, else the display's refresh rate
     std::int32_t renderScale = 1;               // the picture is drawn at this many times 320 x 240
     std::string aspect = "4:3";                 // one of the aspects, or auto for the screen's
+    std::int32_t renderThreads = 0;             // 0: one a core, up to 4
     // In the order of kGameKeys.
     std::array<KeyBinding, kGameKeyCount> bindings = defaultKeyBindings();
     // Not one of the game's keys: the window's own, as Alt+Enter is.

@@ -27,6 +27,9 @@ inline constexpr std::int32_t kMaxShadeLevel = kShadeLevels - 1;
 struct RenderShape {
     std::int32_t scale = 1;
     std::int32_t baseWidth = kScreenWidth;
+    // The threads that draw a picture larger than 320 x 240; every count draws the
+    // same bytes, and 320 x 240 is always drawn by one.
+    std::int32_t threads = 1;
 
     PictureSize size() const { return PictureSize{baseWidth * scale, kScreenHeight * scale}; }
     bool operator==(const RenderShape&) const = default;

@@ -8,6 +8,7 @@ namespace failsafe {
 // and every backend name them: a render scale, and an aspect that widens the
 // picture at scale 1 beyond 320 columns.
 inline constexpr std::int32_t kMaxRenderScale = 4;
+inline constexpr std::int32_t kMaxRenderThreads = 8;
 // The aspect that follows the screen's own.
 inline constexpr const char* kAutoAspect = "auto";
 

@@ -1,3 +1,4 @@
+#include "render/render_pool.h"
 #include "render/scene_view.h"
 
 #include <algorithm>
@@ -178,8 +179,13 @@ void openRowsOf(const SceneView& view, std::int32_t column, RowBits<kWords>& cei
     }
 }
 
+// Draws the open rows from firstRow up to endRow: a band of rows is drawn the same
+// whoever draws the others.
 template <std::int32_t kWords, typename Texels>
-void sweepOpenRows(SceneView& view, const Texels& floorTexels, const Texels& ceilingTexels) {
+void sweepOpenRows(SceneView& view, const Texels& floorTexels, const Texels& ceilingTexels,
+                   std::int32_t firstRow, std::int32_t endRow) {
+    RowBits<kWords> band{};
+    setRows<kWords>(band, firstRow, endRow);
     std::array<std::int16_t, kMaxRows> runStart{};
     RowBits<kWords> shownCeiling{};
     RowBits<kWords> shownFloor{};
@@ -189,6 +195,10 @@ void sweepOpenRows(SceneView& view, const Texels& floorTexels, const Texels& cei
         RowBits<kWords> floor{};
         if (i < columns) {
             openRowsOf<kWords>(view, i, ceiling, floor);
+            for (std::int32_t word = 0; word < kWords; ++word) {
+                ceiling[word] &= band[word];
+                floor[word] &= band[word];
+            }
         }
         for (std::int32_t word = 0; word < kWords; ++word) {
             // Runs end before they begin, so that a row changing surface between two
@@ -233,17 +243,28 @@ void SceneView::drawFloorAndCeiling(const Vec2& position, const Vec2& dir, const
     const Texture& floor = *textures[Floor2];
     const Texture& ceiling = *textures[Floor1];
     const bool small = viewHeight <= kScaleOneRowWords * 64;
-    if (Texels64::fits(floor) && Texels64::fits(ceiling)) {
-        if (small) {
-            sweepOpenRows<kScaleOneRowWords>(*this, Texels64(floor), Texels64(ceiling));
+    const bool fits = Texels64::fits(floor) && Texels64::fits(ceiling);
+    const auto sweep = [&](std::int32_t firstRow, std::int32_t endRow) {
+        if (fits && small) {
+            sweepOpenRows<kScaleOneRowWords>(*this, Texels64(floor), Texels64(ceiling), firstRow, endRow);
+        } else if (fits) {
+            sweepOpenRows<kMaxRowWords>(*this, Texels64(floor), Texels64(ceiling), firstRow, endRow);
+        } else if (small) {
+            sweepOpenRows<kScaleOneRowWords>(*this, AnyTexels(floor), AnyTexels(ceiling), firstRow, endRow);
         } else {
-            sweepOpenRows<kMaxRowWords>(*this, Texels64(floor), Texels64(ceiling));
+            sweepOpenRows<kMaxRowWords>(*this, AnyTexels(floor), AnyTexels(ceiling), firstRow, endRow);
         }
-    } else if (small) {
-        sweepOpenRows<kScaleOneRowWords>(*this, AnyTexels(floor), AnyTexels(ceiling));
-    } else {
-        sweepOpenRows<kMaxRowWords>(*this, AnyTexels(floor), AnyTexels(ceiling));
+    };
+    if (pool == nullptr || pool->bands() == 1) {
+        sweep(0, viewHeight);
+        return;
     }
+    // Bands of rows, each drawn by one thread: every row's runs are its own.
+    const std::int32_t bands = pool->bands();
+    auto band = [this, bands, &sweep](std::int32_t b) {
+        sweep(viewHeight * b / bands, viewHeight * (b + 1) / bands);
+    };
+    pool->run(band);
 }
 
 } // namespace failsafe

@@ -1,5 +1,7 @@
 #include "render/renderer.h"
 
+#include <algorithm>
+
 namespace failsafe {
 
 namespace {
@@ -21,6 +23,13 @@ bool Renderer::init(Platform& screen, World* levelWorld, const DataFolder& data,
     view.world = levelWorld;
     pda.world = levelWorld;
     view.buildProjectionTables();
+    // A thread's wake-up can cost more than a 320 x 240 frame takes to draw: the pool
+    // shares only larger pictures.
+    const RenderShape& drawn = display.shape();
+    if (shape.threads > 1 && (drawn.scale > 1 || drawn.baseWidth > kScreenWidth)) {
+        pool = std::make_unique<RenderPool>(std::min(shape.threads, kMaxRenderThreads));
+        view.pool = pool.get();
+    }
     return true;
 }
 

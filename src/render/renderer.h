@@ -3,10 +3,12 @@
 #include "display/display.h"
 #include "pda/pda_screen.h"
 #include "platform/platform.h"
+#include "render/render_pool.h"
 #include "render/scene_view.h"
 #include "world/vector_math.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace failsafe {
 
@@ -46,6 +48,8 @@ public:
     Display display;
     SceneView view;
     PdaScreen pda;
+    // Made at init for a shape with more than one thread.
+    std::unique_ptr<RenderPool> pool;
 };
 
 } // namespace failsafe

@@ -15,6 +15,7 @@
 namespace failsafe {
 
 class DataFolder;
+class RenderPool;
 
 inline constexpr std::int32_t kHorizonRow = 120;
 inline constexpr std::int32_t kCentreColumn = 160;
@@ -83,6 +84,7 @@ public:
     void castColumns(const Vec2& position, const Vec2& dir, const Vec2& side);
     void drawActors(const Vec2& position, float angle, const Vec2& dir);
     void drawWalls();
+    void drawWallColumns(std::int32_t first, std::int32_t end);
     void drawFloorAndCeiling(const Vec2& position, const Vec2& dir, const Vec2& side);
 
     // Loading (render/scene_view.cpp).
@@ -93,6 +95,9 @@ public:
     Display& picture;
     // The level the view shows; its rays mark the squares they pass as seen.
     World* world = nullptr;
+    // Threads that share the walls and the floor and ceiling of a large picture;
+    // none, or one band, draws on the calling thread alone.
+    RenderPool* pool = nullptr;
 
     // The picture's shape as the tables were built for it: at render scale N every
     // length on the screen is N times that of scale 1, and a wider aspect adds

@@ -1,3 +1,4 @@
+#include "render/render_pool.h"
 #include "render/scene_view.h"
 
 #include <algorithm>
@@ -139,7 +140,20 @@ void SceneView::castColumns(const Vec2& position, const Vec2& dir, const Vec2& s
 }
 
 void SceneView::drawWalls() {
-    for (std::int32_t i = 0; i < viewWidth; ++i) {
+    if (pool == nullptr || pool->bands() == 1) {
+        drawWallColumns(0, viewWidth);
+        return;
+    }
+    // Each band of columns writes only its own columns' pixels.
+    const std::int32_t bands = pool->bands();
+    auto band = [this, bands](std::int32_t b) {
+        drawWallColumns(viewWidth * b / bands, viewWidth * (b + 1) / bands);
+    };
+    pool->run(band);
+}
+
+void SceneView::drawWallColumns(std::int32_t firstColumn, std::int32_t endColumn) {
+    for (std::int32_t i = firstColumn; i < endColumn; ++i) {
         for (std::int32_t j = 0; j < hitCounts[i]; ++j) {
             const std::int32_t cover = hitCovers[i][j];
             const bool fullFace = cover >= kFullFaceCover;

@@ -16,11 +16,13 @@
 #include "world/world.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -84,6 +86,8 @@ void applyCommandLine(const failsafe::CommandLine& line, failsafe::Settings& set
 failsafe::RenderShape renderShape(const failsafe::Settings& settings, failsafe::SdlPlatform& platform) {
     failsafe::RenderShape shape;
     shape.scale = settings.renderScale;
+    const auto cores = static_cast<std::int32_t>(std::thread::hardware_concurrency());
+    shape.threads = settings.renderThreads > 0 ? settings.renderThreads : std::clamp(cores, 1, 4);
     if (settings.aspect == failsafe::kAutoAspect) {
         const failsafe::PictureSize screen = platform.desktopSize();
         shape.baseWidth = failsafe::baseWidthForScreen(screen.width, screen.height);

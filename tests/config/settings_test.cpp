@@ -90,6 +90,7 @@ TEST(Settings, GoodLinesSetTheirValue) {
         {"render_scale = 4", [](Settings& s) { s.renderScale = 4; }},
         {"aspect = 16:9", [](Settings& s) { s.aspect = "16:9"; }},
         {"aspect = auto", [](Settings& s) { s.aspect = "auto"; }},
+        {"render_threads = 4", [](Settings& s) { s.renderThreads = 4; }},
         {"key_space = Left Ctrl",
          [](Settings& s) {
              s.bindings[kSpace] = {"Left Ctrl", ""};
@@ -169,6 +170,7 @@ TEST(Settings, BadLinesAreReportedAndKeepTheDefault) {
         {"sound_volume = loud", "sound_volume takes"},
         {"render_scale = 0", "render_scale takes a whole number from 1 to 4"},
         {"render_scale = 5", "render_scale takes a whole number from 1 to 4"},
+        {"render_threads = 9", "render_threads takes a whole number from 0 to 8"},
         {"aspect = 5:4", "aspect takes 4:3, 16:10, 16:9, 21:9 or auto, not '5:4'"},
         {"aspect = 16:9 wide", "aspect takes 4:3, 16:10, 16:9, 21:9 or auto"},
         {"key_w = Hyperspace", "key_w names an unknown key 'Hyperspace'"},

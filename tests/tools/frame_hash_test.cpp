@@ -165,8 +165,10 @@ std::string seenSquaresHash(const World& world) {
     return hash.hex();
 }
 
-// One line per placement, "placement N frame HASH seen HASH rays HASH".
-std::vector<std::string> placementLines() {
+// One line per placement, "placement N frame HASH seen HASH rays HASH", the walls
+// and the floor and ceiling shared by the given number of threads (the game itself
+// draws 320 x 240 on one).
+std::vector<std::string> placementLines(std::int32_t threads = 1) {
     std::vector<std::string> lines;
     HeadlessPlatform host;
     Game game;
@@ -176,6 +178,8 @@ std::vector<std::string> placementLines() {
     }
     World& world = *game.world;
     Renderer& renderer = *game.renderer;
+    RenderPool pool(threads);
+    renderer.view.pool = &pool;
     Draw draw(kPlacementSeed);
     for (std::int32_t n = 0; n < kPlacementCount; ++n) {
         const Vec2 position = randomFloorPoint(world, draw);
@@ -239,6 +243,17 @@ TEST(FrameHashes, EveryMissionFrameAndSeededViewIsUnchanged) {
         }
     }
     EXPECT_EQ(differing, 0) << "lines of " << expected.size() << " differ";
+}
+
+TEST(FrameHashes, FourThreadsDrawEverySeededViewToTheSameBytes) {
+    const std::vector<std::string> expected = readHashFile(kHashFile);
+    const std::vector<std::string> computed = placementLines(4);
+    ASSERT_EQ(computed.size(), static_cast<std::size_t>(kPlacementCount));
+    ASSERT_GE(expected.size(), computed.size());
+    const std::size_t first = expected.size() - computed.size();
+    for (std::size_t i = 0; i < computed.size(); ++i) {
+        ASSERT_EQ(computed[i], expected[first + i]);
+    }
 }
 
 } // namespace

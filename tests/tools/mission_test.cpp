@@ -317,26 +317,33 @@ TEST_F(Mission, EveryRenderScaleAndAspectPlaysTheSameMission) {
     ASSERT_EQ(reference.stages.size(), kShotNames.size());
     // The pictures' hashes: rewrite them after a change that is meant to alter the
     // hi-res or widescreen pictures (the printed failure gives the new values).
+    // Drawn on 4 threads, a picture has the very bytes of one thread.
     struct Case {
         std::int32_t scale;
         const char* aspect;
+        std::int32_t threads;
         const char* startPicture; // the first shot: the 3-D view
         const char* radioPicture; // the last: the PDA over the captured scene
     };
     const std::vector<Case> cases = {
-        {1, "4:3", "74d08f975f736056", "cf4349a6638270d1"},
-        {2, "4:3", "538f4383aa7b7d8a", "91f8c8e2f8b74b1e"},
-        {3, "4:3", "810beb0ad01e4acf", "030471d95501ba2b"},
-        {4, "4:3", "9f53bbb492e05355", "352ce9cca31020c6"},
-        {1, "16:10", "39acbbff1d9ff589", "6f08002b337fb420"},
-        {1, "16:9", "590e6788bfc292e4", "a8ecbce2a6ad70be"},
-        {1, "21:9", "8c575b71d158c5c2", "7437ef403e1675c1"},
-        {2, "16:9", "6154f7913b9ad0d5", "3a2fd9d67defb7d8"},
+        {1, "4:3", 1, "74d08f975f736056", "cf4349a6638270d1"},
+        {2, "4:3", 1, "538f4383aa7b7d8a", "91f8c8e2f8b74b1e"},
+        {3, "4:3", 1, "810beb0ad01e4acf", "030471d95501ba2b"},
+        {4, "4:3", 1, "9f53bbb492e05355", "352ce9cca31020c6"},
+        {1, "16:10", 1, "39acbbff1d9ff589", "6f08002b337fb420"},
+        {1, "16:9", 1, "590e6788bfc292e4", "a8ecbce2a6ad70be"},
+        {1, "21:9", 1, "8c575b71d158c5c2", "7437ef403e1675c1"},
+        {2, "16:9", 1, "6154f7913b9ad0d5", "3a2fd9d67defb7d8"},
+        {4, "4:3", 4, "9f53bbb492e05355", "352ce9cca31020c6"},
+        {2, "16:9", 4, "6154f7913b9ad0d5", "3a2fd9d67defb7d8"},
+        {3, "4:3", 3, "810beb0ad01e4acf", "030471d95501ba2b"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.scale) + " " + c.aspect);
+        SCOPED_TRACE(std::to_string(c.scale) + " " + c.aspect + " on " + std::to_string(c.threads) +
+                     " threads");
         RenderShape shape;
         shape.scale = c.scale;
+        shape.threads = c.threads;
         ASSERT_TRUE(baseWidthOfAspect(c.aspect, shape.baseWidth));
         const MissionRun run = runMission("", shape);
         EXPECT_EQ(run.stateLines, reference.stateLines);

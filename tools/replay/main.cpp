@@ -28,11 +28,12 @@ struct RunnerLine {
     std::int64_t soakFrames = 0;
     std::int32_t renderScale = 1;
     std::string aspect = "4:3";
+    std::int32_t renderThreads = 1;
 };
 
 using RunnerOption = failsafe::Field<RunnerLine>;
 
-const std::array<RunnerOption, 7> kRunnerOptions{{
+const std::array<RunnerOption, 8> kRunnerOptions{{
     {.name = "--help",
      .kind = failsafe::FieldKind::Flag,
      .help = "print this and exit",
@@ -75,6 +76,14 @@ const std::array<RunnerOption, 7> kRunnerOptions{{
              "with columns added on both sides",
      .valueName = "A",
      .text = &RunnerLine::aspect},
+    {.name = "--render-threads",
+     .kind = failsafe::FieldKind::Whole,
+     .help = "draw a picture larger than 320 x 240 on N threads; every count\n"
+             "draws the same bytes",
+     .valueName = "N",
+     .low = 1,
+     .high = failsafe::kMaxRenderThreads,
+     .whole = &RunnerLine::renderThreads},
 }};
 
 std::string usageText() {
@@ -127,6 +136,7 @@ int main(int argc, char** argv) {
     }
     failsafe::ReplayOptions options;
     options.shape.scale = line.renderScale;
+    options.shape.threads = line.renderThreads;
     if (!failsafe::baseWidthOfAspect(line.aspect.c_str(), options.shape.baseWidth)) {
         return refuse("--aspect takes 4:3, 16:10, 16:9 or 21:9, not '" + line.aspect + "'");
     }

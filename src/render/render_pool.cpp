@@ -1,0 +1,92 @@
+#include "render/render_pool.h"
+
+#include <algorithm>
+
+namespace failsafe {
+
+namespace {
+
+// How many times a waiting thread looks before it sleeps: some tens of microseconds.
+constexpr std::int32_t kWatchTurns = 20000;
+
+template <typename Ready> bool watchFor(Ready ready) {
+    for (std::int32_t turn = 0; turn < kWatchTurns; ++turn) {
+        if (ready()) {
+            return true;
+        }
+        std::this_thread::yield();
+    }
+    return false;
+}
+
+} // namespace
+
+RenderPool::RenderPool(std::int32_t threads) : bandCount(std::max(threads, 1)) {
+    workers.reserve(static_cast<std::size_t>(bandCount - 1));
+    for (std::int32_t band = 1; band < bandCount; ++band) {
+        workers.emplace_back([this, band] { work(band); });
+    }
+}
+
+RenderPool::~RenderPool() {
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        stopping = true;
+    }
+    wake.notify_all();
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
+}
+
+void RenderPool::runBands(void* context, BandFunction function) {
+    if (bandCount == 1) {
+        function(context, 0);
+        return;
+    }
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        taskContext = context;
+        taskFunction = function;
+        pending = bandCount - 1;
+        ++generation;
+    }
+    wake.notify_all();
+    function(context, 0);
+    if (watchFor([this] { return pending.load() == 0; })) {
+        return;
+    }
+    std::unique_lock<std::mutex> guard(lock);
+    done.wait(guard, [this] { return pending.load() == 0; });
+}
+
+void RenderPool::work(std::int32_t band) {
+    std::uint64_t seen = 0;
+    while (true) {
+        const auto ready = [this, &seen] { return stopping.load() || generation.load() != seen; };
+        void* context = nullptr;
+        BandFunction function = nullptr;
+        {
+            std::unique_lock<std::mutex> guard(lock, std::defer_lock);
+            if (!watchFor(ready)) {
+                guard.lock();
+                wake.wait(guard, ready);
+            } else {
+                guard.lock();
+            }
+            if (stopping) {
+                return;
+            }
+            seen = generation;
+            context = taskContext;
+            function = taskFunction;
+        }
+        function(context, band);
+        if (pending.fetch_sub(1) == 1) {
+            const std::lock_guard<std::mutex> guard(lock);
+            done.notify_one();
+        }
+    }
+}
+
+} // namespace failsafe

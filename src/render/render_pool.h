@@ -1,0 +1,53 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace failsafe {
+
+// Threads made once, at start, that share the drawing of a frame: each call of run
+// hands every thread one band of the work, the calling thread included, and returns
+// when all bands are done. Between frames the threads sleep on a condition variable
+// and cost nothing. The bands must write disjoint bytes, so that every thread count
+// draws the same picture. A frame's bands come twice a frame, so a waiting thread
+// first watches for the next run for a few microseconds, which a condition
+// variable's wake-up can take many times over on a busy machine, and only then
+// sleeps: an idle game costs no core.
+class RenderPool {
+public:
+    // threads counts the calling thread: 1 makes no thread at all.
+    explicit RenderPool(std::int32_t threads);
+    ~RenderPool();
+    RenderPool(const RenderPool&) = delete;
+    RenderPool& operator=(const RenderPool&) = delete;
+
+    std::int32_t bands() const { return bandCount; }
+
+    // Calls task(band) for each band from 0 to bands() - 1, at once on every thread.
+    template <typename Task> void run(Task& task) {
+        runBands(&task, [](void* context, std::int32_t band) { (*static_cast<Task*>(context))(band); });
+    }
+
+private:
+    using BandFunction = void (*)(void* context, std::int32_t band);
+
+    void runBands(void* context, BandFunction function);
+    void work(std::int32_t band);
+
+    std::int32_t bandCount;
+    std::vector<std::thread> workers;
+    std::mutex lock;
+    std::condition_variable wake;
+    std::condition_variable done;
+    std::atomic<std::uint64_t> generation{0}; // one more for every run
+    std::atomic<std::int32_t> pending{0};     // bands of this run not yet done by the workers
+    std::atomic<bool> stopping{false};
+    void* taskContext = nullptr;
+    BandFunction taskFunction = nullptr;
+};
+
+} // namespace failsafe

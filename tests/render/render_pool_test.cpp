@@ -1,0 +1,48 @@
+#include "render/render_pool.h"
+
+#include <atomic>
+#include <gtest/gtest.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace failsafe {
+namespace {
+
+// Every band runs once a run, each on its own thread, and run returns only when all
+// are done: the bands' writes are all there when it does.
+TEST(RenderPool, EachRunCallsEveryBandOnceAndWaitsForThemAll) {
+    for (const std::int32_t threads : {1, 2, 4, 8}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        RenderPool pool(threads);
+        ASSERT_EQ(pool.bands(), threads);
+        std::vector<std::int32_t> calls(static_cast<std::size_t>(threads), 0);
+        std::vector<std::thread::id> runners(static_cast<std::size_t>(threads));
+        for (std::int32_t run = 0; run < 200; ++run) {
+            auto task = [&](std::int32_t band) {
+                ++calls[static_cast<std::size_t>(band)];
+                runners[static_cast<std::size_t>(band)] = std::this_thread::get_id();
+            };
+            pool.run(task);
+            for (std::int32_t band = 0; band < threads; ++band) {
+                ASSERT_EQ(calls[static_cast<std::size_t>(band)], run + 1) << "band " << band;
+            }
+        }
+        EXPECT_EQ(runners[0], std::this_thread::get_id()) << "band 0 runs on the calling thread";
+        for (std::int32_t a = 0; a < threads; ++a) {
+            for (std::int32_t b = a + 1; b < threads; ++b) {
+                EXPECT_NE(runners[static_cast<std::size_t>(a)], runners[static_cast<std::size_t>(b)]);
+            }
+        }
+    }
+}
+
+TEST(RenderPool, NoThreadCountBelowOneAndAPoolEndsCleanlyUnused) {
+    EXPECT_EQ(RenderPool(0).bands(), 1);
+    EXPECT_EQ(RenderPool(-3).bands(), 1);
+    const RenderPool unused(4); // its threads wake only to stop
+    EXPECT_EQ(unused.bands(), 4);
+}
+
+} // namespace
+} // namespace failsafe
