@@ -467,6 +467,12 @@ describe("a scripted gamepad", () => {
       const setPad = (change) => page.evaluate(change);
       const player = () => page.evaluate(() => [1, 2].map((what) => Module._failsafe_player(what)));
 
+      assert.ok(await page.$eval("#start", (hint) => getComputedStyle(hint).display !== "none"));
+      // What the browser says at a pad's first press takes the hint away.
+      await page.evaluate(() => window.dispatchEvent(new Event("gamepadconnected")));
+      assert.ok(await page.$eval("#start", (hint) => getComputedStyle(hint).display === "none"),
+                "the hint goes with the pad's first press");
+
       const [startY, startAngle] = await player();
       const before = await canvasShot(page, "pad-1-before");
       await setPad(() => { window.failsafeTestPad.axes[1] = -1; });
