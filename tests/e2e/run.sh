@@ -331,14 +331,20 @@ view_still() {
 FAILSAFE_TEST_PAD_COMMANDS="$pad_commands" start_game --window --record "$work/pad-demo.txt"
 pad plug
 check "a pad plugged in during play is opened" until_true 5 said "pad connected: Failsafe test pad"
-# North to the atrium's door, which stops the player; west opens it; on through it.
+# North to the atrium's door, which stops the player; west opens it; on through it
+# to the far wall. Each walk goes on until the view stands still, however slowly a
+# loaded machine runs the game.
 pad axis lefty -1
-sleep 4.5
+until_true 5 shot_differs pad_walking started
+until_true 20 view_still
 pad axis lefty 0
+cp "$work/still_b.png" "$work/pad_at_door.png"
 press west
-sleep 2
+until_true 5 shot_differs pad_door_opening pad_at_door
+until_true 10 view_still
 pad button dpup 1
-sleep 1.5
+until_true 5 shot_differs pad_through still_b
+until_true 20 view_still
 pad button dpup 0
 pad axis rightx 1
 sleep 0.5

@@ -2,24 +2,28 @@
 # start_x_server. Needs $root, the repository, and $work, a scratch folder the
 # caller removes; check counts into $failures, and finish_checks reports them.
 
-# start_x_server [WIDTHxHEIGHT]: starts Xvfb (1280x960 unless told) on a free-looking
-# display and exports DISPLAY; returns 1, with the reason in $x_server_failure, when
-# no X server can be started.
+# start_x_server [WIDTHxHEIGHT]: starts Xvfb (1280x960 unless told) on a display it
+# picks itself from those free (-displayfd), so that runs side by side never share
+# one, and exports DISPLAY; returns 1, with the reason in $x_server_failure, when no
+# X server can be started.
 start_x_server() {
     local size=${1:-1280x960}
-    local display_number=$((90 + RANDOM % 100))
-    export DISPLAY=":$display_number"
-    Xvfb "$DISPLAY" -screen 0 "${size}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    local number_file="$work/xvfb.display"
+    rm -f "$number_file"
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$number_file" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
-    for _ in $(seq 50); do
-        xdpyinfo >/dev/null 2>&1 && return 0
+    for _ in $(seq 100); do
+        if [ -s "$number_file" ] && [ "$(tail -c 1 "$number_file" | od -An -c | tr -d ' ')" = '\n' ]; then
+            export DISPLAY=":$(tr -d '\n' <"$number_file")"
+            xdpyinfo >/dev/null 2>&1 && return 0
+        fi
         if ! kill -0 "$xvfb_pid" 2>/dev/null; then
             x_server_failure="no X server could be started (Xvfb: $(tail -n 1 "$work/xvfb.log"))"
             return 1
         fi
         sleep 0.1
     done
-    x_server_failure="the X server did not answer within 5 seconds"
+    x_server_failure="the X server did not answer within 10 seconds"
     return 1
 }
 

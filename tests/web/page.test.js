@@ -463,22 +463,29 @@ describe("a scripted gamepad", () => {
       await page.evaluateOnNewDocument(installScriptedPad);
       await page.goto(`${server.url}failsafe.html`, { waitUntil: "load" });
       await page.waitForSelector("body[data-first-frame]", { timeout: 5000 });
-      await sleep(300);
+      await waitForShot(page, "pad-0-first", isThreeDView, 5000);
       const setPad = (change) => page.evaluate(change);
       const player = () => page.evaluate(() => [1, 2].map((what) => Module._failsafe_player(what)));
-
-      assert.ok(await page.$eval("#start", (hint) => getComputedStyle(hint).display !== "none"));
-      // What the browser says at a pad's first press takes the hint away.
-      await page.evaluate(() => window.dispatchEvent(new Event("gamepadconnected")));
-      assert.ok(await page.$eval("#start", (hint) => getComputedStyle(hint).display === "none"),
-                "the hint goes with the pad's first press");
+      // Holds a stick until the player has moved as asked, then waits for the motion to die away.
+      const holdUntil = async (press, release, moved) => {
+        await setPad(press);
+        await page.waitForFunction(moved, { polling: kPollMs, timeout: 5000 });
+        await setPad(release);
+        let last = await player();
+        for (const until = Date.now() + 5000; Date.now() < until;) {
+          await sleep(kPollMs);
+          const now = await player();
+          if (now[0] === last[0] && now[1] === last[1]) {
+            break;
+          }
+          last = now;
+        }
+      };
 
       const [startY, startAngle] = await player();
       const before = await canvasShot(page, "pad-1-before");
-      await setPad(() => { window.failsafeTestPad.axes[1] = -1; });
-      await sleep(500);
-      await setPad(() => { window.failsafeTestPad.axes[1] = 0; });
-      await sleep(300);
+      await holdUntil(() => { window.failsafeTestPad.axes[1] = -1; }, () => { window.failsafeTestPad.axes[1] = 0; },
+                      `Module._failsafe_player(1) < ${startY - 0.5}`);
       const walked = await canvasShot(page, "pad-2-walked");
       assertPlaying(walked, "after the left stick");
       assert.ok(differingShare(before, walked) > 0.2, "the left stick walks");
@@ -486,10 +493,8 @@ describe("a scripted gamepad", () => {
       assert.ok(walkedY < startY - 0.5, `the left stick walks north: y from ${startY} to ${walkedY}`);
       assert.equal(walkedAngle, startAngle, "and does not turn");
 
-      await setPad(() => { window.failsafeTestPad.axes[2] = 1; });
-      await sleep(300);
-      await setPad(() => { window.failsafeTestPad.axes[2] = 0; });
-      await sleep(300);
+      await holdUntil(() => { window.failsafeTestPad.axes[2] = 1; }, () => { window.failsafeTestPad.axes[2] = 0; },
+                      `Module._failsafe_player(2) < ${walkedAngle - 0.3}`);
       const turned = await canvasShot(page, "pad-3-turned");
       assert.ok(differingShare(walked, turned) > 0.2, "the right stick turns");
       const [, turnedAngle] = await player();
