@@ -99,6 +99,32 @@ void drawAnySurfaceRun(const SceneView& view, const Texels texels, std::uint8_t*
     }
 }
 
+// The same where the fractions repeat their steps every few columns (640 and 1280
+// columns: 5, 960: 15): each pixel's texel is two additions on from the last.
+template <typename Texels>
+void drawPeriodicSurfaceRun(const SceneView& view, const Texels texels, std::uint8_t* const out,
+                            const std::uint8_t* const shades, const RowEnds& ends, std::uint32_t dx,
+                            std::uint32_t dy, std::int32_t from, std::int32_t end) {
+    const std::int32_t period = view.fractionPeriod;
+    std::array<std::uint32_t, kMaxFractionPeriod> stepX{};
+    std::array<std::uint32_t, kMaxFractionPeriod> stepY{};
+    for (std::int32_t k = 0; k < period; ++k) {
+        const auto step = static_cast<std::uint32_t>(view.fractionSteps[k]);
+        stepX[k] = texels.scaled(step * dx);
+        stepY[k] = texels.scaled(step * dy);
+    }
+    const auto c = static_cast<std::uint32_t>(view.columnFractions[from]);
+    std::uint32_t x = texels.scaled((static_cast<std::uint32_t>(ends.left.x) << 12) + c * dx);
+    std::uint32_t y = texels.scaled((static_cast<std::uint32_t>(ends.left.y) << 12) + c * dy);
+    std::int32_t k = from % period;
+    for (std::int32_t i = from; i < end; ++i) {
+        out[i] = shades[texels.at(x, y) * kShadeLevels];
+        x += stepX[k];
+        y += stepY[k];
+        k = k + 1 == period ? 0 : k + 1;
+    }
+}
+
 // One row of floor or ceiling, columns from to end - 1.
 // The texels come by value: a byte store could alias a referenced pointer, which the
 // loop would then reload for every pixel.
@@ -117,7 +143,11 @@ void drawSurfaceRun(SceneView& view, const Texels texels, std::int32_t r, std::i
     const std::uint32_t dy =
         static_cast<std::uint32_t>(ends.right.y) - static_cast<std::uint32_t>(ends.left.y);
     if (view.viewWidth != kScreenWidth) {
-        drawAnySurfaceRun(view, texels, out, shades, ends, dx, dy, from, end);
+        if (view.fractionPeriod > 0) {
+            drawPeriodicSurfaceRun(view, texels, out, shades, ends, dx, dy, from, end);
+        } else {
+            drawAnySurfaceRun(view, texels, out, shades, ends, dx, dy, from, end);
+        }
         return;
     }
     const auto c = static_cast<std::uint32_t>(view.columnFractions[from]);
@@ -179,13 +209,16 @@ void openRowsOf(const SceneView& view, std::int32_t column, RowBits<kWords>& cei
     }
 }
 
-// Draws the open rows from firstRow up to endRow: a band of rows is drawn the same
-// whoever draws the others.
+// Draws the open rows of one band of bands: row r belongs to band r % bands, so that
+// the open floor far from the horizon is shared by all. A band of rows is drawn the
+// same whoever draws the others.
 template <std::int32_t kWords, typename Texels>
 void sweepOpenRows(SceneView& view, const Texels& floorTexels, const Texels& ceilingTexels,
-                   std::int32_t firstRow, std::int32_t endRow) {
+                   std::int32_t bandIndex, std::int32_t bands) {
     RowBits<kWords> band{};
-    setRows<kWords>(band, firstRow, endRow);
+    for (std::int32_t r = bandIndex; r < view.viewHeight; r += bands) {
+        band[r / 64] |= std::uint64_t{1} << (r % 64);
+    }
     std::array<std::int16_t, kMaxRows> runStart{};
     RowBits<kWords> shownCeiling{};
     RowBits<kWords> shownFloor{};
@@ -244,26 +277,24 @@ void SceneView::drawFloorAndCeiling(const Vec2& position, const Vec2& dir, const
     const Texture& ceiling = *textures[Floor1];
     const bool small = viewHeight <= kScaleOneRowWords * 64;
     const bool fits = Texels64::fits(floor) && Texels64::fits(ceiling);
-    const auto sweep = [&](std::int32_t firstRow, std::int32_t endRow) {
+    const auto sweep = [&](std::int32_t band, std::int32_t bands) {
         if (fits && small) {
-            sweepOpenRows<kScaleOneRowWords>(*this, Texels64(floor), Texels64(ceiling), firstRow, endRow);
+            sweepOpenRows<kScaleOneRowWords>(*this, Texels64(floor), Texels64(ceiling), band, bands);
         } else if (fits) {
-            sweepOpenRows<kMaxRowWords>(*this, Texels64(floor), Texels64(ceiling), firstRow, endRow);
+            sweepOpenRows<kMaxRowWords>(*this, Texels64(floor), Texels64(ceiling), band, bands);
         } else if (small) {
-            sweepOpenRows<kScaleOneRowWords>(*this, AnyTexels(floor), AnyTexels(ceiling), firstRow, endRow);
+            sweepOpenRows<kScaleOneRowWords>(*this, AnyTexels(floor), AnyTexels(ceiling), band, bands);
         } else {
-            sweepOpenRows<kMaxRowWords>(*this, AnyTexels(floor), AnyTexels(ceiling), firstRow, endRow);
+            sweepOpenRows<kMaxRowWords>(*this, AnyTexels(floor), AnyTexels(ceiling), band, bands);
         }
     };
     if (pool == nullptr || pool->bands() == 1) {
-        sweep(0, viewHeight);
+        sweep(0, 1);
         return;
     }
-    // Bands of rows, each drawn by one thread: every row's runs are its own.
+    // Each thread draws its own rows: every row's runs are its own.
     const std::int32_t bands = pool->bands();
-    auto band = [this, bands, &sweep](std::int32_t b) {
-        sweep(viewHeight * b / bands, viewHeight * (b + 1) / bands);
-    };
+    auto band = [bands, &sweep](std::int32_t b) { sweep(b, bands); };
     pool->run(band);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/data_folder.h"
 
 #include <cmath>
+#include <numeric>
 
 namespace failsafe {
 
@@ -44,6 +45,11 @@ void SceneView::buildProjectionTables() {
         // at scale 1.
         columnOffsets[i] = (i - centreColumn) * 256 / scale;
         columnFractions[i] = i * 4096 / viewWidth; // at 320 columns the integer part of i * 12.8
+    }
+    const std::int32_t period = viewWidth / std::gcd(viewWidth, 4096);
+    fractionPeriod = period <= kMaxFractionPeriod ? period : 0;
+    for (std::int32_t k = 0; k < fractionPeriod; ++k) {
+        fractionSteps[k] = (k + 1) * 4096 / viewWidth - k * 4096 / viewWidth;
     }
     for (std::int32_t r = 0; r < viewHeight; ++r) {
         const std::int32_t k = r < horizonRow ? horizonRow - r : r - horizonRow;

@@ -48,6 +48,10 @@ inline std::int32_t spriteShadeLevel(float height, std::int32_t y, std::int32_t 
     return std::clamp(truncToInt(level / static_cast<float>(scale)), 0, kMaxShadeLevel);
 }
 
+// The most columns after which the floor's column fractions repeat their steps
+// for the floor to step through them; wider periods take a multiply a pixel.
+inline constexpr std::int32_t kMaxFractionPeriod = 16;
+
 // The columns of the widest picture and the rows of the tallest.
 inline constexpr std::int32_t kMaxColumns = kMaxPictureWidth;
 inline constexpr std::int32_t kMaxRows = kMaxPictureHeight;
@@ -119,6 +123,11 @@ public:
     std::array<RayHit, kMaxColumnHits> columnHits{};
     std::array<std::unique_ptr<Texture>, kTextureCount> textures{};
     std::array<std::int32_t, kMaxColumns> columnFractions{};
+    // columnFractions[i + p] - columnFractions[i] is the same for every i when the
+    // width divides p * 4096: the period p (0: none of at most kMaxFractionPeriod)
+    // and the steps from column k to k + 1 within it.
+    std::int32_t fractionPeriod = 0;
+    std::array<std::int32_t, kMaxFractionPeriod> fractionSteps{};
     std::array<std::int32_t, kMaxColumns> columnOffsets{};
     std::array<std::int32_t, kMaxRows> rowFractions{};
     std::array<RowEnds, kMaxRows> rowEnds{};
