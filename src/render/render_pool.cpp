@@ -1,22 +1,28 @@
 #include "render/render_pool.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace failsafe {
 
 namespace {
 
-// How many times a waiting thread looks before it sleeps: some tens of microseconds.
-constexpr std::int32_t kWatchTurns = 20000;
+// How long a waiting thread watches before it sleeps: longer than the rays and the
+// sprites of a large frame take between two runs, short beside the 16 ms of a frame
+// at 60 a second, so that between frames the threads sleep.
+constexpr std::chrono::microseconds kWatchTime{400};
 
 template <typename Ready> bool watchFor(Ready ready) {
-    for (std::int32_t turn = 0; turn < kWatchTurns; ++turn) {
-        if (ready()) {
-            return true;
+    const auto until = std::chrono::steady_clock::now() + kWatchTime;
+    while (std::chrono::steady_clock::now() < until) {
+        for (std::int32_t turn = 0; turn < 64; ++turn) {
+            if (ready()) {
+                return true;
+            }
         }
         std::this_thread::yield();
     }
-    return false;
+    return ready();
 }
 
 } // namespace
