@@ -114,9 +114,14 @@ void SceneView::resetCoverage() {
 }
 
 void SceneView::insertSpan(std::int32_t column, std::int32_t top, std::int32_t bottom, std::uint16_t depth) {
+    insertSpanWith(column, top, bottom, depth, scratch[0]);
+}
+
+void SceneView::insertSpanWith(std::int32_t column, std::int32_t top, std::int32_t bottom,
+                               std::uint16_t depth, CoverageScratch& lists) {
     std::uint16_t* const spans = &columnSpans[static_cast<std::size_t>(column) * viewHeight];
     std::uint16_t* const depths = &columnDepths[static_cast<std::size_t>(column) * viewHeight];
-    SpanMerge merge(scratchSpans.data(), scratchDepths.data(), top, bottom, depth);
+    SpanMerge merge(lists.spans.data(), lists.depths.data(), top, bottom, depth);
     std::int32_t previous = 0;
     for (std::int32_t k = 0; k < kMaxInsertEntries && merge.size() <= kMaxInsertEntries; ++k) {
         const std::int32_t boundary = spans[k];
@@ -129,8 +134,8 @@ void SceneView::insertSpan(std::int32_t column, std::int32_t top, std::int32_t b
 
     const std::int32_t count = merge.size();
     for (std::int32_t k = 0; k < count; ++k) {
-        spans[k] = scratchSpans[k];
-        depths[k] = scratchDepths[k];
+        spans[k] = lists.spans[k];
+        depths[k] = lists.depths[k];
     }
     // A list cut short by the limits must still end at the bottom of the screen.
     spans[count] = static_cast<std::uint16_t>(viewHeight);

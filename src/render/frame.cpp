@@ -1,3 +1,4 @@
+#include "render/render_pool.h"
 #include "render/scene_view.h"
 
 namespace failsafe {
@@ -13,6 +14,25 @@ constexpr std::int32_t kWeaponDepth = 1;
 
 } // namespace
 
+// Every column's sprites go in the same order, nearest first, whichever thread draws
+// the column: each band of columns takes every sprite, clipped to its own columns.
+void SceneView::drawSpritesInBands(const SpriteDraw& weapon, const Vec2& position, float angle,
+                                   const Vec2& dir) {
+    std::array<SpriteDraw, kMaxActors> sprites{};
+    const std::int32_t count = actorSprites(position, angle, dir, sprites);
+    const std::int32_t bands = pool->bands();
+    auto band = [&](std::int32_t b) {
+        const std::int32_t first = viewWidth * b / bands;
+        const std::int32_t end = viewWidth * (b + 1) / bands;
+        std::uint8_t* const dst = picture.frameBuffer.data();
+        drawSpriteColumns(dst, weapon, first, end, scratch[b]);
+        for (std::int32_t k = 0; k < count; ++k) {
+            drawSpriteColumns(dst, sprites[k], first, end, scratch[b]);
+        }
+    };
+    pool->run(band);
+}
+
 void SceneView::drawView(const Vec2& position, float angle, bool firing) {
     // Front to back through the coverage lists: faces are entered before any sprite
     // is tested against them, sprites claim their rows nearest first, faces are
@@ -25,14 +45,15 @@ void SceneView::drawView(const Vec2& position, float angle, bool firing) {
 
     castColumns(position, dir, side);
     const float weaponSize = kWeaponSize * static_cast<float>(scale);
-    if (firing) {
-        drawSprite(picture.frameBuffer.data(), centreColumn, (kWeaponRow + kWeaponRecoil) * scale, weaponSize,
-                   weaponSize, kWeaponDepth, *textures[Gun2]);
+    const SpriteDraw weapon{centreColumn, (firing ? kWeaponRow + kWeaponRecoil : kWeaponRow) * scale,
+                            weaponSize,   weaponSize,
+                            kWeaponDepth, textures[firing ? Gun2 : Gun1].get()};
+    if (pool == nullptr || pool->bands() == 1) {
+        drawSpriteColumns(picture.frameBuffer.data(), weapon, 0, viewWidth, scratch[0]);
+        drawActors(position, angle, dir);
     } else {
-        drawSprite(picture.frameBuffer.data(), centreColumn, kWeaponRow * scale, weaponSize, weaponSize,
-                   kWeaponDepth, *textures[Gun1]);
+        drawSpritesInBands(weapon, position, angle, dir);
     }
-    drawActors(position, angle, dir);
     drawWalls();
     drawFloorAndCeiling(position, dir, side);
 }

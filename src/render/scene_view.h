@@ -60,6 +60,25 @@ inline constexpr std::int32_t kMaxRows = kMaxPictureHeight;
 // saturated below 0xFFFF.
 std::uint16_t toDepthValue(float distance);
 
+// The lists a coverage insertion and a sprite's column work in: one set for each
+// thread that draws sprites.
+struct CoverageScratch {
+    std::array<std::uint16_t, kMaxRows> spans{};
+    std::array<std::uint16_t, kMaxRows> depths{};
+    std::array<std::uint16_t, kMaxRows> spriteSpans{};
+    std::array<std::uint16_t, kMaxRows> spriteDepths{};
+};
+
+// One sprite as drawSprite takes it: centred on column x and row y.
+struct SpriteDraw {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    float width = 0.0f;
+    float height = 0.0f;
+    std::int32_t depth = 0;
+    const Texture* texture = nullptr;
+};
+
 struct RowEnds {
     FixVec left;
     FixVec right;
@@ -84,9 +103,19 @@ public:
                         std::int32_t closure);
     void drawSprite(std::uint8_t* dst, std::int32_t x, std::int32_t y, float width, float height,
                     std::int32_t depth, const Texture& texture);
+    // The sprite's columns from firstColumn up to endColumn only, with the scratch
+    // lists of the thread that draws them.
+    void drawSpriteColumns(std::uint8_t* dst, const SpriteDraw& sprite, std::int32_t firstColumn,
+                           std::int32_t endColumn, CoverageScratch& lists);
+    void insertSpanWith(std::int32_t column, std::int32_t top, std::int32_t bottom, std::uint16_t depth,
+                        CoverageScratch& lists);
     void resetCoverage();
     void castColumns(const Vec2& position, const Vec2& dir, const Vec2& side);
     void drawActors(const Vec2& position, float angle, const Vec2& dir);
+    void drawSpritesInBands(const SpriteDraw& weapon, const Vec2& position, float angle, const Vec2& dir);
+    // The monsters to draw, nearest first; returns how many.
+    std::int32_t actorSprites(const Vec2& position, float angle, const Vec2& dir,
+                              std::array<SpriteDraw, kMaxActors>& sprites);
     void drawWalls();
     void drawWallColumns(std::int32_t first, std::int32_t end);
     void drawFloorAndCeiling(const Vec2& position, const Vec2& dir, const Vec2& side);
@@ -116,10 +145,8 @@ public:
     // Column c's coverage list starts at c * viewHeight.
     std::vector<std::uint16_t> columnSpans = std::vector<std::uint16_t>(kScreenPixels, 0);
     std::vector<std::uint16_t> columnDepths = std::vector<std::uint16_t>(kScreenPixels, 0);
-    std::array<std::uint16_t, kMaxRows> scratchSpans{};
-    std::array<std::uint16_t, kMaxRows> scratchDepths{};
-    std::array<std::uint16_t, kMaxRows> spriteSpans{};
-    std::array<std::uint16_t, kMaxRows> spriteDepths{};
+    // One set of scratch lists for each thread; the first for a frame drawn on one.
+    std::array<CoverageScratch, kMaxRenderThreads> scratch{};
     std::array<RayHit, kMaxColumnHits> columnHits{};
     std::array<std::unique_ptr<Texture>, kTextureCount> textures{};
     std::array<std::int32_t, kMaxColumns> columnFractions{};

@@ -71,9 +71,18 @@ void sortNearestFirst(std::array<SortEntry, kMaxActors>& order, std::int32_t cou
 } // namespace
 
 void SceneView::drawActors(const Vec2& position, float angle, const Vec2& dir) {
+    std::array<SpriteDraw, kMaxActors> sprites{};
+    const std::int32_t count = actorSprites(position, angle, dir, sprites);
+    for (std::int32_t k = 0; k < count; ++k) {
+        drawSpriteColumns(picture.frameBuffer.data(), sprites[k], 0, viewWidth, scratch[0]);
+    }
+}
+
+std::int32_t SceneView::actorSprites(const Vec2& position, float angle, const Vec2& dir,
+                                     std::array<SpriteDraw, kMaxActors>& sprites) {
     const std::int32_t count = std::min(world->actorCount, kMaxActors);
     if (count <= 1) {
-        return;
+        return 0;
     }
     const Projection screen{projectionScale, centreColumn, viewWidth};
     const float theta = -(angle - kHalfPi);
@@ -95,6 +104,7 @@ void SceneView::drawActors(const Vec2& position, float angle, const Vec2& dir) {
     }
     sortNearestFirst(order, count);
 
+    std::int32_t drawn = 0;
     for (std::int32_t k = 1; k < count; ++k) {
         if (!(order[k].depth > 0.0f)) {
             continue;
@@ -103,9 +113,14 @@ void SceneView::drawActors(const Vec2& position, float angle, const Vec2& dir) {
         const SpriteProjection p =
             projectActor(actor.position.x - position.x, actor.position.y - position.y, ca, sa, screen);
         // Monsters stand on the floor with their middle on the horizon.
-        drawSprite(picture.frameBuffer.data(), truncToInt(p.centreColumn), horizonRow, p.size, p.size,
-                   toDepthValue(order[k].depth), *textures[textureForActor(actor)]);
+        sprites[drawn++] = SpriteDraw{truncToInt(p.centreColumn),
+                                      horizonRow,
+                                      p.size,
+                                      p.size,
+                                      toDepthValue(order[k].depth),
+                                      textures[textureForActor(actor)].get()};
     }
+    return drawn;
 }
 
 namespace {
@@ -127,10 +142,11 @@ struct SpriteSetup {
 // run into the live coverage list.
 class SpriteColumn {
 public:
-    SpriteColumn(SceneView& owner, std::uint8_t* image, const SpriteSetup& sprite, const Texture& source,
-                 std::int32_t column, std::int32_t texelColumn)
-        : view(owner), picture(image), setup(sprite), texture(source), screenColumn(column),
-          textureColumn(texelColumn),
+    SpriteColumn(SceneView& owner, CoverageScratch& scratchLists, std::uint8_t* image,
+                 const SpriteSetup& sprite, const Texture& source, std::int32_t column,
+                 std::int32_t texelColumn)
+        : view(owner), lists(scratchLists), picture(image), setup(sprite), texture(source),
+          screenColumn(column), textureColumn(texelColumn),
           runs(source.runs.get() + static_cast<std::ptrdiff_t>(texelColumn) * source.height),
           opaqueStart(sprite.startRow) {}
 
@@ -156,7 +172,9 @@ private:
     // The list ends with the texture's height; a row at or past it is below the texture.
     bool atTerminator() const { return runs[runIndex] >= texture.height; }
 
-    void claim(std::int32_t endRow) { view.insertSpan(screenColumn, opaqueStart, endRow, setup.depth); }
+    void claim(std::int32_t endRow) {
+        view.insertSpanWith(screenColumn, opaqueStart, endRow, setup.depth, lists);
+    }
 
     void flip(std::int32_t row) {
         ++runIndex;
@@ -270,6 +288,7 @@ private:
     }
 
     SceneView& view;
+    CoverageScratch& lists;
     std::uint8_t* picture;
     const SpriteSetup& setup;
     const Texture& texture;
@@ -286,14 +305,25 @@ private:
 
 void SceneView::drawSprite(std::uint8_t* dst, std::int32_t x, std::int32_t y, float width, float height,
                            std::int32_t depth, const Texture& texture) {
+    drawSpriteColumns(dst, SpriteDraw{x, y, width, height, depth, &texture}, 0, viewWidth, scratch[0]);
+}
+
+void SceneView::drawSpriteColumns(std::uint8_t* dst, const SpriteDraw& sprite, std::int32_t bandFirst,
+                                  std::int32_t bandEnd, CoverageScratch& lists) {
+    const std::int32_t x = sprite.x;
+    const std::int32_t y = sprite.y;
+    const float width = sprite.width;
+    const float height = sprite.height;
+    const std::int32_t depth = sprite.depth;
+    const Texture& texture = *sprite.texture;
     // Edges in 64 bits: a monster almost level with the eye projects to hundreds of
     // millions of pixels, and the loops below are bounded to the screen anyway.
     const std::int64_t left = std::int64_t{x} + truncToInt(-width / 2.0f);
     const std::int64_t top = std::int64_t{y} + truncToInt(-height / 2.0f);
     const std::int64_t right = truncToInt(static_cast<float>(left) + width);
     const std::int64_t bottom = truncToInt(static_cast<float>(top) + height);
-    const auto firstColumn = static_cast<std::int32_t>(std::max<std::int64_t>(left, 0));
-    const auto endColumn = static_cast<std::int32_t>(std::min<std::int64_t>(right, viewWidth));
+    const auto firstColumn = static_cast<std::int32_t>(std::max<std::int64_t>(left, bandFirst));
+    const auto endColumn = static_cast<std::int32_t>(std::min<std::int64_t>(right, bandEnd));
 
     SpriteSetup setup;
     setup.top = top;
@@ -315,8 +345,8 @@ void SceneView::drawSprite(std::uint8_t* dst, std::int32_t x, std::int32_t y, fl
         const std::uint16_t* const depths = &columnDepths[static_cast<std::size_t>(col) * viewHeight];
         std::int32_t entries = 0;
         while (entries < viewHeight) {
-            spriteSpans[entries] = spans[entries];
-            spriteDepths[entries] = depths[entries];
+            lists.spriteSpans[entries] = spans[entries];
+            lists.spriteDepths[entries] = depths[entries];
             ++entries;
             if (spans[entries - 1] >= viewHeight) {
                 break;
@@ -326,8 +356,8 @@ void SceneView::drawSprite(std::uint8_t* dst, std::int32_t x, std::int32_t y, fl
         // texture column.
         const std::int32_t u = std::clamp(truncToInt(static_cast<float>(col - left) / width * textureWidth),
                                           0, texture.width - 1);
-        SpriteColumn column(*this, dst, setup, texture, col, u);
-        column.draw(spriteSpans.data(), spriteDepths.data(), entries);
+        SpriteColumn column(*this, lists, dst, setup, texture, col, u);
+        column.draw(lists.spriteSpans.data(), lists.spriteDepths.data(), entries);
     }
 }
 
