@@ -219,7 +219,8 @@ void sweepOpenRows(SceneView& view, const Texels& floorTexels, const Texels& cei
     for (std::int32_t r = bandIndex; r < view.viewHeight; r += bands) {
         band[r / 64] |= std::uint64_t{1} << (r % 64);
     }
-    std::array<std::int16_t, kMaxRows> runStart{};
+    // Only the columns where a run starts are read back, so nothing is cleared.
+    std::array<std::int16_t, kWords * 64> runStart;
     RowBits<kWords> shownCeiling{};
     RowBits<kWords> shownFloor{};
     const std::int32_t columns = view.viewWidth;
@@ -228,9 +229,11 @@ void sweepOpenRows(SceneView& view, const Texels& floorTexels, const Texels& cei
         RowBits<kWords> floor{};
         if (i < columns) {
             openRowsOf<kWords>(view, i, ceiling, floor);
-            for (std::int32_t word = 0; word < kWords; ++word) {
-                ceiling[word] &= band[word];
-                floor[word] &= band[word];
+            if (bands > 1) {
+                for (std::int32_t word = 0; word < kWords; ++word) {
+                    ceiling[word] &= band[word];
+                    floor[word] &= band[word];
+                }
             }
         }
         for (std::int32_t word = 0; word < kWords; ++word) {

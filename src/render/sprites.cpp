@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 #include <utility>
 
 namespace failsafe {
@@ -151,6 +152,8 @@ public:
           opaqueStart(sprite.startRow) {}
 
     void draw(const std::uint16_t* spans, const std::uint16_t* depths, std::int32_t entries) {
+        // A local: the picture's byte stores could alias the view's members.
+        const std::int32_t rows = view.viewHeight;
         std::int32_t row = 0;
         for (std::int32_t k = 0; k < entries && !textureEnded; ++k) {
             const std::int32_t boundary = spans[k];
@@ -159,7 +162,7 @@ public:
             } else {
                 row = drawStretch(std::max(row, setup.startRow), boundary);
             }
-            if (row >= setup.endRow || boundary >= view.viewHeight) {
+            if (row >= setup.endRow || boundary >= rows) {
                 break;
             }
         }
@@ -226,13 +229,22 @@ private:
         const std::uint8_t* const shades = &view.picture.shadeTable[setup.shade];
         const std::int64_t step = setup.texelStep;
         const std::int64_t runEnd = runs[runIndex];
-        const std::ptrdiff_t stride = view.viewWidth;
-        std::uint8_t* out = picture + row * stride + screenColumn;
+        const std::ptrdiff_t width = view.viewWidth;
+        std::uint8_t* out = picture + row * width + screenColumn;
         std::int64_t v = position;
-        for (; row < spanEnd && (v >> kFraction) < runEnd; ++row) {
-            *out = shades[texels[(v >> kFraction) * pitch] * kShadeLevels];
-            out += stride;
-            v += step;
+        // At scale 1 the compiler knows the step down a column, as it did before the
+        // picture had a shape.
+        const auto rowsDown = [&](const auto stride) {
+            for (; row < spanEnd && (v >> kFraction) < runEnd; ++row) {
+                *out = shades[texels[(v >> kFraction) * pitch] * kShadeLevels];
+                out += stride;
+                v += step;
+            }
+        };
+        if (width == kScreenWidth) {
+            rowsDown(std::integral_constant<std::ptrdiff_t, kScreenWidth>{});
+        } else {
+            rowsDown(width);
         }
         position = v;
         return row;
