@@ -26,6 +26,7 @@ endfunction()
 
 failsafe_layer(failsafe_options options)
 failsafe_layer(failsafe_platform platform)
+target_link_libraries(failsafe_platform PUBLIC failsafe_options)
 failsafe_layer(failsafe_world world)
 target_link_libraries(failsafe_world PUBLIC failsafe_platform)
 failsafe_layer(failsafe_render render display pda)

@@ -74,7 +74,9 @@ const std::array<Option, 12> kOptions{{
      .kind = FieldKind::Text,
      .help = "draw the picture at aspect A: 4:3, 16:10, 16:9, 21:9 or auto",
      .valueName = "A",
-     .text = &GivenOptions::aspect},
+     .text = &GivenOptions::aspect,
+     .accepts = isAspectName,
+     .choices = kAspectChoices},
     {.name = "--data",
      .kind = FieldKind::Text,
      .help = "read the game's data from DIR instead of searching for it",
@@ -116,9 +118,6 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     }
     if (!arguments.empty()) {
         return refused("unexpected argument " + echoed(arguments.front()));
-    }
-    if (!given.aspect.empty() && !isAspectName(given.aspect.c_str())) {
-        return refused(std::string("--aspect takes ") + kAspectChoices + ", not " + echoed(given.aspect));
     }
     if (!given.help && !given.version && !given.recordPath.empty() && !given.playPath.empty()) {
         return refused("--record and --play cannot be used together");

@@ -73,7 +73,9 @@ const std::array<Setting, 12> kSettings{{
      .kind = FieldKind::Text,
      .help = "The picture's shape: 4:3, or 16:10, 16:9 or 21:9 for a wider view that fills a\n"
              "widescreen, or auto to follow the screen's own shape.",
-     .text = &Settings::aspect},
+     .text = &Settings::aspect,
+     .accepts = isAspectName,
+     .choices = kAspectChoices},
     {.name = "render_threads",
      .kind = FieldKind::Whole,
      .help = "The threads that draw a picture larger than 320 x 240; 0 takes one a core, up\n"
@@ -227,10 +229,6 @@ bool applyBinding(std::int32_t key, std::string_view value, KeyNameCheck isKeyNa
 bool applySetting(std::string_view name, std::string_view value, KeyNameCheck isKeyName, Settings& settings,
                   std::string& why) {
     if (const Setting* setting = settingNamed(name)) {
-        if (setting->text == &Settings::aspect && !isAspectName(std::string(value).c_str())) {
-            why = std::string("aspect takes ") + kAspectChoices + ", not " + echoed(value);
-            return false;
-        }
         return setField(*setting, value, 0, settings, why);
     }
     const std::int32_t key = boundKeyOf(name);

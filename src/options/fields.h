@@ -39,6 +39,10 @@ template <typename Target> struct Field {
     std::string Target::*text = nullptr;
     // A flag that undoes another when given, so that the last of the two counts.
     bool Target::*clears = nullptr;
+    // Text that must be one of a few names: the test, and the names as messages list
+    // them ("4:3, 16:10, 16:9, 21:9 or auto").
+    bool (*accepts)(const char* text) = nullptr;
+    const char* choices = nullptr;
     const char* shortName = nullptr;
 
     std::int32_t valueCount() const { return kind == FieldKind::Flag ? 0 : second != nullptr ? 2 : 1; }
@@ -66,6 +70,9 @@ template <typename Target> std::string takesText(const Field<Target>& field) {
         return "takes a number " + limitsText(field);
     case FieldKind::Text:
         break;
+    }
+    if (field.choices != nullptr) {
+        return std::string("takes ") + field.choices;
     }
     return std::string("takes a non-empty ") + (field.valueName[0] != '\0' ? field.valueName : "value");
 }
@@ -102,7 +109,7 @@ bool setField(const Field<Target>& field, std::string_view value, std::int32_t i
         read = readDecimal(value, field.decimalLow, field.decimalHigh, field.aboveLow, target.*field.decimal);
         break;
     case FieldKind::Text:
-        read = !value.empty();
+        read = !value.empty() && (field.accepts == nullptr || field.accepts(std::string(value).c_str()));
         if (read) {
             target.*field.text = std::string(value);
         }

@@ -1,5 +1,7 @@
 #include "platform/pad_mapping.h"
 
+#include "options/text.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,20 +12,6 @@ namespace {
 // A longer gap between two frames (a dragged window, a debugger) is not a turn held
 // all that while.
 constexpr double kLongestTurnStep = 0.25; // seconds
-
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && isBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && isBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
 
 } // namespace
 

@@ -1,6 +1,8 @@
 // Starts the machine's own Chromium headless through puppeteer-core, which
-// downloads no browser of its own. FAILSAFE_CHROMIUM names another binary.
+// downloads no browser of its own (FAILSAFE_CHROMIUM names another binary), and
+// waits in its pages for what the tests need to see.
 "use strict";
+const assert = require("node:assert/strict");
 const fs = require("node:fs");
 const os = require("node:os");
 const path = require("node:path");
@@ -46,4 +48,20 @@ async function launchBrowser() {
   };
 }
 
-module.exports = { launchBrowser };
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Polls test in the page until it gives something true, and returns that; fails the
+// test, naming what it waited for, after timeoutMs.
+async function waitFor(page, what, test, timeoutMs = 10000) {
+  const until = Date.now() + timeoutMs;
+  for (;;) {
+    const value = await page.evaluate(test);
+    if (value) {
+      return value;
+    }
+    assert.ok(Date.now() < until, `waited ${timeoutMs} ms for ${what}`);
+    await sleep(50);
+  }
+}
+
+module.exports = { launchBrowser, sleep, waitFor };

@@ -9,7 +9,7 @@ const fs = require("node:fs");
 const os = require("node:os");
 const path = require("node:path");
 const { describe, it } = require("node:test");
-const { launchBrowser } = require("./browser");
+const { launchBrowser, sleep, waitFor } = require("./browser");
 const { decodePng } = require("./png");
 const { serveFolder } = require("./server");
 
@@ -17,20 +17,6 @@ const kRoot = path.resolve(__dirname, "../..");
 const kBuild = path.resolve(kRoot, process.env.FAILSAFE_WEB_BUILD || "build-web");
 const kServedFiles = ["failsafe.html", "failsafe.js", "failsafe.wasm", "failsafe.data", "failsafe.webmanifest",
                       "failsafe-sw.js", "icons"];
-
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-async function waitFor(page, what, test, timeoutMs = 10000) {
-  const until = Date.now() + timeoutMs;
-  for (;;) {
-    const value = await page.evaluate(test);
-    if (value) {
-      return value;
-    }
-    assert.ok(Date.now() < until, `waited ${timeoutMs} ms for ${what}`);
-    await sleep(100);
-  }
-}
 
 // A browser on a page of the folder, served for the test; problems gathers its
 // console errors and page errors.

@@ -15,7 +15,7 @@ const assert = require("node:assert/strict");
 const fs = require("node:fs");
 const path = require("node:path");
 const { after, before, describe, it } = require("node:test");
-const { launchBrowser } = require("./browser");
+const { launchBrowser, sleep, waitFor } = require("./browser");
 const { serveFolder } = require("./server");
 
 const kRoot = path.resolve(__dirname, "../..");
@@ -31,20 +31,6 @@ const kDefaultTurnSpeed = 1.45; // counts per CSS pixel
 const kThumbWidth = 72; // CSS pixels, about 19 mm
 const kPlaying = 0;
 const kPdaShown = 1;
-
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-async function waitFor(page, what, test, timeoutMs = 5000) {
-  const until = Date.now() + timeoutMs;
-  for (;;) {
-    const value = await page.evaluate(test);
-    if (value) {
-      return value;
-    }
-    assert.ok(Date.now() < until, `waited ${timeoutMs} ms for ${what}`);
-    await sleep(50);
-  }
-}
 
 async function player(page) {
   const [x, y, angle] = await page.evaluate(() => [0, 1, 2].map((what) => Module._failsafe_player(what)));
