@@ -16,10 +16,30 @@ inline constexpr const char* kPaletteFileName = "palette.pal";
 
 inline constexpr std::int32_t kScreenPixels = kScreenWidth * kScreenHeight;
 
-// The shade table holds each colour's 64 levels of light, darkest first: colour c at
-// level l is shadeTable[c * kShadeLevels + l].
 inline constexpr std::int32_t kShadeLevels = 64;
 inline constexpr std::int32_t kMaxShadeLevel = kShadeLevels - 1;
+
+// Each colour's 64 levels of light, darkest first: colour c at level l is
+// table[c * kShadeLevels + l]. The renderer shades a whole run of pixels at one
+// level, so it reads a second copy laid out level by level, where a texel's shade
+// is one look-up with no multiply; set() is the only writer and keeps both alike.
+class ShadeTable {
+public:
+    std::uint8_t operator[](std::size_t index) const { return byColour[index]; }
+    const std::uint8_t* data() const { return byColour.data(); }
+    // The shades of all the colours at one level: atLevel(l)[c] is colour c at l.
+    const std::uint8_t* atLevel(std::int32_t level) const {
+        return &byLevel[static_cast<std::size_t>(level) * kPaletteSize];
+    }
+    void set(std::int32_t colour, std::int32_t level, std::uint8_t shade) {
+        byColour[static_cast<std::size_t>(colour) * kShadeLevels + level] = shade;
+        byLevel[static_cast<std::size_t>(level) * kPaletteSize + colour] = shade;
+    }
+
+private:
+    std::array<std::uint8_t, kPaletteSize * kShadeLevels> byColour{};
+    std::array<std::uint8_t, kShadeLevels * kPaletteSize> byLevel{};
+};
 
 // How the picture is drawn: the render scale (each pixel of the 320 x 240 picture
 // becomes scale x scale) and the picture's width at scale 1, 320 for 4:3 and more
@@ -84,7 +104,7 @@ public:
     std::vector<std::uint8_t> frameBuffer = std::vector<std::uint8_t>(kScreenPixels, 0);
     std::vector<std::uint8_t> sceneCopy = std::vector<std::uint8_t>(kScreenPixels, 0);
     std::vector<std::uint8_t> pdaBackdrop = std::vector<std::uint8_t>(kScreenPixels, 0);
-    std::array<std::uint8_t, kPaletteSize * kShadeLevels> shadeTable{};
+    ShadeTable shadeTable;
     std::array<std::uint8_t, 256 * 3> paletteRgb{};
 
 private:

@@ -205,8 +205,7 @@ void Display::buildShadeTable() {
         const std::int32_t green = paletteRgb[c * 3 + 1];
         const std::int32_t blue = paletteRgb[c * 3 + 2];
         for (std::int32_t level = 0; level < 64; ++level) {
-            shadeTable[c * kShadeLevels + level] =
-                nearest.find(red * level / 64, green * level / 64, blue * level / 64);
+            shadeTable.set(c, level, nearest.find(red * level / 64, green * level / 64, blue * level / 64));
         }
     }
 }

@@ -95,7 +95,7 @@ void drawAnySurfaceRun(const SceneView& view, const Texels texels, std::uint8_t*
         const auto c = static_cast<std::uint32_t>(fractions[i]);
         const std::uint32_t x = texels.scaled(leftX + c * dx);
         const std::uint32_t y = texels.scaled(leftY + c * dy);
-        out[i] = shades[texels.at(x, y) * kShadeLevels];
+        out[i] = shades[texels.at(x, y)];
     }
 }
 
@@ -118,7 +118,7 @@ void drawPeriodicSurfaceRun(const SceneView& view, const Texels texels, std::uin
     std::uint32_t y = texels.scaled((static_cast<std::uint32_t>(ends.left.y) << 12) + c * dy);
     std::int32_t k = from % period;
     for (std::int32_t i = from; i < end; ++i) {
-        out[i] = shades[texels.at(x, y) * kShadeLevels];
+        out[i] = shades[texels.at(x, y)];
         x += stepX[k];
         y += stepY[k];
         k = k + 1 == period ? 0 : k + 1;
@@ -135,7 +135,7 @@ void drawSurfaceRun(SceneView& view, const Texels texels, std::int32_t r, std::i
     // column whose horizon nothing claimed.
     const std::int32_t horizon = view.horizonRow;
     const std::uint8_t* const shades =
-        &view.picture.shadeTable[rowShadeLevel(r > horizon ? r - horizon : horizon - r, view.scale)];
+        view.picture.shadeTable.atLevel(rowShadeLevel(r > horizon ? r - horizon : horizon - r, view.scale));
     std::uint8_t* const out = &view.picture.frameBuffer[static_cast<std::size_t>(r) * view.viewWidth];
     const RowEnds& ends = view.rowEnds[r];
     const std::uint32_t dx =
@@ -157,7 +157,7 @@ void drawSurfaceRun(SceneView& view, const Texels texels, std::int32_t r, std::i
     const std::uint32_t y12 = texels.scaled(12 * dy);
     const std::uint32_t x13 = texels.scaled(13 * dx);
     const std::uint32_t y13 = texels.scaled(13 * dy);
-    const auto plot = [&](std::int32_t i) { out[i] = shades[texels.at(x, y) * kShadeLevels]; };
+    const auto plot = [&](std::int32_t i) { out[i] = shades[texels.at(x, y)]; };
     const auto step = [&](std::int32_t i) {
         x += i % kFractionPeriod == 0 ? x12 : x13;
         y += i % kFractionPeriod == 0 ? y12 : y13;

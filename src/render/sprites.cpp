@@ -226,7 +226,7 @@ private:
     std::int32_t drawOpaqueRows(std::int32_t row, std::int32_t spanEnd, std::int64_t& position) const {
         const std::uint8_t* const texels = texture.pixels.get() + textureColumn;
         const std::int64_t pitch = texture.width;
-        const std::uint8_t* const shades = &view.picture.shadeTable[setup.shade];
+        const std::uint8_t* const shades = view.picture.shadeTable.atLevel(setup.shade);
         const std::int64_t step = setup.texelStep;
         const std::int64_t runEnd = runs[runIndex];
         const std::ptrdiff_t width = view.viewWidth;
@@ -236,7 +236,7 @@ private:
         // picture had a shape.
         const auto rowsDown = [&](const auto stride) {
             for (; row < spanEnd && (v >> kFraction) < runEnd; ++row) {
-                *out = shades[texels[(v >> kFraction) * pitch] * kShadeLevels];
+                *out = shades[texels[(v >> kFraction) * pitch]];
                 out += stride;
                 v += step;
             }

@@ -56,7 +56,7 @@ void drawWallRun(std::uint8_t* out, std::int32_t rows, std::uint32_t t, std::uin
                  const WallTexels texels) {
     const std::ptrdiff_t stride = rowStrideOf<kStride>(texels);
     for (std::int32_t y = 0; y < rows; ++y) {
-        *out = texels.shades[texels.column[static_cast<std::int32_t>(t >> 15) * texels.pitch] * kShadeLevels];
+        *out = texels.shades[texels.column[static_cast<std::int32_t>(t >> 15) * texels.pitch]];
         out += stride;
         t += step;
     }
@@ -71,7 +71,7 @@ void drawNearWallRun(std::uint8_t* out, std::int32_t rows, std::uint32_t t, std:
     while (rows > 0) {
         const std::uint32_t textureRow = t >> 15;
         const std::uint8_t shaded =
-            texels.shades[texels.column[static_cast<std::int32_t>(textureRow) * texels.pitch] * kShadeLevels];
+            texels.shades[texels.column[static_cast<std::int32_t>(textureRow) * texels.pitch]];
         do {
             *out = shaded;
             out += stride;
@@ -89,7 +89,7 @@ void drawTallWallRun(std::uint8_t* out, std::int32_t rows, std::int64_t t, std::
     const std::ptrdiff_t stride = rowStrideOf<kStride>(texels);
     for (std::int32_t y = 0; y < rows; ++y) {
         const std::int64_t row = std::min(t >> 15, lastTextureRow);
-        *out = texels.shades[texels.column[row * texels.pitch] * kShadeLevels];
+        *out = texels.shades[texels.column[row * texels.pitch]];
         out += stride;
         t += step;
     }
@@ -199,7 +199,8 @@ void SceneView::drawWallColumn(std::uint8_t* dst, std::int32_t column, std::int3
     // every face but one thousands of rows tall, the rows take the short loop.
     const std::int64_t lastT = (std::int64_t{last} - 1 - top) * step + offset;
     const bool shortLoop = lastT < (std::int64_t{1} << 31) && (lastT >> 15) <= lastTextureRow;
-    const WallTexels texels{texture.pixels.get() + u, texture.width, &picture.shadeTable[shade], viewWidth};
+    const WallTexels texels{texture.pixels.get() + u, texture.width, picture.shadeTable.atLevel(shade),
+                            viewWidth};
 
     const std::uint16_t* const spans = &columnSpans[static_cast<std::size_t>(column) * viewHeight];
     const std::uint16_t* const depths = &columnDepths[static_cast<std::size_t>(column) * viewHeight];

@@ -160,6 +160,10 @@ TEST_F(PaletteFile, ShadeTableOfAPaletteWithRepeatsMatchesAPlainSearchEverywhere
         for (int level = 0; level < 64; ++level) {
             ASSERT_EQ(renderer->display.shadeTable[c * 64 + level], plainNearest(*renderer, c, level))
                 << c << " level " << level;
+            // The renderer reads the copy laid out level by level.
+            ASSERT_EQ(renderer->display.shadeTable.atLevel(level)[c],
+                      renderer->display.shadeTable[c * 64 + level])
+                << c << " level " << level;
         }
     }
 }

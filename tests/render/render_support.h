@@ -38,7 +38,7 @@ inline std::unique_ptr<Texture> makeTexture(const std::function<std::uint8_t(int
 inline void keepColours(Renderer& renderer) {
     for (int c = 0; c < 256; ++c) {
         for (int l = 0; l < 64; ++l) {
-            renderer.display.shadeTable[c * 64 + l] = static_cast<std::uint8_t>(c);
+            renderer.display.shadeTable.set(c, l, static_cast<std::uint8_t>(c));
         }
     }
 }
@@ -47,7 +47,7 @@ inline void keepColours(Renderer& renderer) {
 inline void paintLevels(Renderer& renderer) {
     for (int c = 0; c < 256; ++c) {
         for (int l = 0; l < 64; ++l) {
-            renderer.display.shadeTable[c * 64 + l] = static_cast<std::uint8_t>(l);
+            renderer.display.shadeTable.set(c, l, static_cast<std::uint8_t>(l));
         }
     }
 }
