@@ -348,6 +348,20 @@ void parseSettings(std::string_view text, const std::string& fileName, KeyNameCh
     warnOfSharedKeys(settings, bindingLines, fileName, problems);
 }
 
+bool setSettingValue(std::string_view name, std::string_view value, Settings& settings, std::string& why) {
+    const Setting* setting = settingNamed(trimmed(name));
+    if (setting == nullptr) {
+        why = "unknown setting " + echoed(name);
+        return false;
+    }
+    // As in a file: a NUL would end the value early for anything reading it as a C string.
+    if (value.find('\0') != std::string_view::npos) {
+        why = std::string(setting->name) + " holds a NUL byte";
+        return false;
+    }
+    return setField(*setting, trimmed(value), 0, settings, why);
+}
+
 std::string defaultSettingsText() {
     const Settings defaults;
     std::string text = "# Failsafe settings. Lines are name = value; # starts a comment. A line the game\n"

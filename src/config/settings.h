@@ -67,6 +67,13 @@ inline constexpr const char* kScreenshotKeySetting = "key_screenshot";
 void parseSettings(std::string_view text, const std::string& fileName, KeyNameCheck isKeyName,
                    Settings& settings, std::vector<std::string>& problems);
 
+// Sets one of the settings above the keys from its value as a settings line gives it,
+// for a setting that comes alone rather than in a file (the browser page's address):
+// the same names, limits and strict reading. False with why ("render_scale takes a
+// whole number from 1 to 4, not '9'") when it does not read; the setting then keeps
+// its value.
+bool setSettingValue(std::string_view name, std::string_view value, Settings& settings, std::string& why);
+
 // The file written on the first run: every setting at its default, explained.
 std::string defaultSettingsText();
 

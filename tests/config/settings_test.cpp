@@ -259,6 +259,69 @@ TEST(Settings, NulBytesLongNamesAndSharedKeysAreReported) {
     }
 }
 
+// A setting handed over alone (the browser page's address) reads as the same line in a
+// file does, with the file's message less its place, and leaves the rest alone.
+TEST(Settings, ASettingGivenAloneReadsAsItsLineInAFile) {
+    struct Case {
+        const char* name;
+        std::string value;
+        const char* why; // empty: taken
+    };
+    const std::vector<Case> cases = {
+        {"render_scale", "2", ""},
+        {"render_scale", "4", ""},
+        {"render_scale", " 3 ", ""},
+        {"render_scale", "0", "render_scale takes a whole number from 1 to 4, not '0'"},
+        {"render_scale", "5", "render_scale takes a whole number from 1 to 4, not '5'"},
+        {"render_scale", "2x", "render_scale takes a whole number from 1 to 4, not '2x'"},
+        {"render_scale", "2.0", "render_scale takes a whole number from 1 to 4, not '2.0'"},
+        {"render_scale", "", "render_scale takes a whole number from 1 to 4, not ''"},
+        {"aspect", "16:9", ""},
+        {"aspect", "auto", ""},
+        {"aspect", "5:4", "aspect takes 4:3, 16:10, 16:9, 21:9 or auto, not '5:4'"},
+        {"aspect", "16:9 wide", "aspect takes 4:3, 16:10, 16:9, 21:9 or auto, not '16:9 wide'"},
+        {"aspect", "AUTO", "aspect takes 4:3, 16:10, 16:9, 21:9 or auto, not 'AUTO'"},
+        {"mouse_speed", "0", "mouse_speed takes a number above 0 and at most 100, not '0'"},
+        {"fullscreen", "no", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " = '" + c.value + "'");
+        Settings alone;
+        std::string why;
+        EXPECT_EQ(setSettingValue(c.name, c.value, alone, why), c.why[0] == '\0');
+        EXPECT_EQ(why, c.why);
+        std::vector<std::string> problems;
+        EXPECT_EQ(alone, parsed(std::string(c.name) + " = " + c.value + "\n", problems));
+        if (c.why[0] != '\0') {
+            EXPECT_EQ(alone, Settings{}) << "a refused value keeps the default";
+            EXPECT_EQ(problems, std::vector<std::string>{std::string("failsafe.cfg:1: ") + c.why});
+        }
+    }
+}
+
+// Only the table's settings come alone; a NUL is refused rather than cutting the value.
+TEST(Settings, AKeyAnUnknownNameOrANulIsNoSettingGivenAlone) {
+    struct Case {
+        std::string name;
+        std::string value;
+        const char* why;
+    };
+    const std::vector<Case> cases = {
+        {"key_w", "Q", "unknown setting 'key_w'"},
+        {"render_threads4", "1", "unknown setting 'render_threads4'"},
+        {"", "1", "unknown setting ''"},
+        {"aspect", std::string("16:9\0x", 6), "aspect holds a NUL byte"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        Settings settings;
+        std::string why;
+        EXPECT_FALSE(setSettingValue(c.name, c.value, settings, why));
+        EXPECT_EQ(why, c.why);
+        EXPECT_EQ(settings, Settings{});
+    }
+}
+
 TEST(Settings, TheWrittenDefaultsReadBackAsTheDefaultsAndBindEveryKey) {
     const std::string text = defaultSettingsText();
     std::vector<std::string> problems;
