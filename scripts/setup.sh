@@ -57,8 +57,9 @@ failsafe_install_npm() {
     fi
 }
 
+# How many jobs builds and tests run at once: FAILSAFE_JOBS, else one a core.
 failsafe_jobs() {
-    nproc 2>/dev/null || echo 2
+    echo "${FAILSAFE_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 }
 
 # Configures a tree with the given options (cmake then regenerates only when they
