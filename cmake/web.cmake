@@ -9,7 +9,8 @@ set(FAILSAFE_WEB_PAGE ${CMAKE_SOURCE_DIR}/web/failsafe.html)
 set(FAILSAFE_WEB_LINK_OPTIONS -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1)
 
 add_library(failsafe_web OBJECT ${FAILSAFE_WEB_SOURCES})
-target_link_libraries(failsafe_web PUBLIC failsafe_shell)
+# The page's settings are read by the settings table, as the desktop's file is.
+target_link_libraries(failsafe_web PUBLIC failsafe_shell failsafe_config)
 
 # failsafe_web_page(TARGET FOLDER [link options...]): FOLDER/failsafe.js and the page.
 function(failsafe_web_page target folder)

@@ -8,7 +8,8 @@
 #   src/headless, src/config, src/png  nothing of the game, of a backend or of each other
 #                                      (config reads the game's rule numbers, world/rules.h);
 #   src/options                        nothing of the game at all;
-#   src/sdl apart from its entry       nothing of config: the entry hands it its options;
+#   src/sdl, src/web apart from their  nothing of config: the entry hands the backend its
+#   entries                            options;
 #   src/                               nothing of tools/;
 # and when a file outside src/sdl includes SDL, or one outside src/web includes
 # emscripten. Usage: scripts/check-layers.sh [REPOSITORY]
@@ -47,7 +48,8 @@ forbid src/options "$game|$backends|platform/|config/|demo/|png/" "the options s
 forbid src/png "$game|$backends|config/|demo/|platform/" "the PNG writer sees nothing of the game"
 forbid src/demo "sdl/|web/|config/" "demos see the game and the headless backend, no real one and no config"
 forbid src/sdl 'config/' "the SDL backend takes its options from the entry, not from config" '^src/sdl/main\.cpp:'
-forbid src/web 'config/|sdl/' "the browser backend sees nothing of config or SDL"
+forbid src/web 'sdl/' "the browser backend sees nothing of SDL"
+forbid src/web 'config/' "the browser backend takes its options from the entry, not from config" '^src/web/main\.cpp:'
 forbid src 'tools/|replay/|mkdata/|common/' "the game's code includes nothing of tools/"
 for folder in src tools tests bench fuzz; do
     forbid "$folder" 'SDL' "only the SDL backend and its entry (src/sdl) see SDL" '^src/sdl/[^:]*:'

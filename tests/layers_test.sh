@@ -15,6 +15,8 @@ cases=(
     "src/platform/game_keys.h|replay/replay_script.h"
     "src/platform/quit_signals.cpp|shell/game.h"
     "src/sdl/sdl_platform.cpp|config/settings.h"
+    "src/web/web_platform.cpp|config/settings.h"
+    "src/web/web_audio.cpp|sdl/sdl_platform.h"
     "src/sdl/sdl_video.cpp|tools/common/anything.h"
     "src/demo/demo.cpp|replay/replay_script.h"
     "src/shell/game.cpp|mkdata/mkdata.h"

@@ -1,13 +1,18 @@
 // The game in a web browser. The browser owns the loop: the game runs one turn per
 // animation frame, the same turn the desktop loop runs, and main returns at once.
 
+#include "config/settings.h"
+#include "display/display.h"
 #include "platform/data_folder.h"
 #include "platform/pad_platform.h"
 #include "shell/startup.h"
 #include "web/web_platform.h"
 
+#include <cstdio>
 #include <emscripten.h>
 #include <memory>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -26,6 +31,62 @@ EM_JS(void, pageGameEnded, (), {
         Module.failsafeGameEnded();
     }
 });
+
+// The page's hooks for its settings: it keeps a value it was given once the game has
+// taken it, and shows why one was refused.
+EM_JS(void, pageSettingTaken, (const char* name, const char* value), {
+    if (Module.failsafeSettingTaken) {
+        Module.failsafeSettingTaken(UTF8ToString(name), UTF8ToString(value));
+    }
+});
+EM_JS(void, pageSettingRefused, (const char* name, const char* why), {
+    if (Module.failsafeSettingRefused) {
+        Module.failsafeSettingRefused(UTF8ToString(name), UTF8ToString(why));
+    }
+});
+// The page's window in device pixels, for the aspect that follows it.
+EM_JS(int, pageWindowWidth, (), { return Math.round(window.innerWidth * (window.devicePixelRatio || 1)); });
+EM_JS(int, pageWindowHeight, (), { return Math.round(window.innerHeight * (window.devicePixelRatio || 1)); });
+
+// The page hands its settings (from its address, or kept from an earlier visit) as
+// NAME=VALUE arguments. Each reads as the same line of the desktop's settings file
+// does; one that does not keeps its default, and the page says why.
+failsafe::Settings pageSettings(int argc, char** argv) {
+    failsafe::Settings settings;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument(argv[i]);
+        const std::size_t equals = argument.find('=');
+        const std::string name(argument.substr(0, equals));
+        const std::string_view value =
+            equals == std::string_view::npos ? std::string_view() : argument.substr(equals + 1);
+        std::string why;
+        if (failsafe::setSettingValue(name, value, settings, why)) {
+            pageSettingTaken(name.c_str(), failsafe::settingValueText(name, settings).c_str());
+            continue;
+        }
+        // Named as the desktop names its settings file; the value itself is in why.
+        const std::string fallback = failsafe::settingValueText(name, failsafe::Settings{});
+        const std::string line =
+            "failsafe.html: " + why + (fallback.empty() ? std::string() : "; " + name + " stays " + fallback);
+        std::fprintf(stderr, "%s\n", line.c_str());
+        pageSettingRefused(name.c_str(), line.c_str());
+    }
+    return settings;
+}
+
+// The picture's shape from the settings: auto fills the page's window. One thread:
+// the browser's build has none to spare.
+failsafe::RenderShape pageShape(const failsafe::Settings& settings) {
+    failsafe::RenderShape shape;
+    shape.scale = settings.renderScale;
+    shape.threads = 1;
+    if (settings.aspect == failsafe::kAutoAspect) {
+        shape.baseWidth = failsafe::baseWidthForScreen(pageWindowWidth(), pageWindowHeight());
+    } else if (!failsafe::baseWidthOfAspect(settings.aspect.c_str(), shape.baseWidth)) {
+        shape.baseWidth = failsafe::kScreenWidth;
+    }
+    return shape;
+}
 
 WebSession& session() {
     static WebSession running;
@@ -100,10 +161,11 @@ EMSCRIPTEN_KEEPALIVE void failsafe_touch_fire(int down) {
 
 } // extern "C"
 
-int main() {
+int main(int argc, char** argv) {
+    const failsafe::RenderShape shape = pageShape(pageSettings(argc, argv));
     WebSession& current = session();
     current.platform.useSoundFolder(current.data.path(failsafe::kSoundFolderName));
-    current.game = failsafe::startGame(current.padded, current.data);
+    current.game = failsafe::startGame(current.padded, current.data, shape);
     if (current.game == nullptr) {
         return 0;
     }

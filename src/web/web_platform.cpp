@@ -101,7 +101,8 @@ WebPlatform& platformOf(void* userData) {
 
 // The page's hooks, in its script (web/failsafe.html): each one is optional, so
 // that the game runs on a page that lacks it.
-EM_JS(int, pageOpenDisplay, (), { return Module.failsafeOpenDisplay ? Module.failsafeOpenDisplay() : 0; });
+EM_JS(int, pageOpenDisplay, (int width, int height),
+      { return Module.failsafeOpenDisplay ? Module.failsafeOpenDisplay(width, height) : 0; });
 EM_JS(void, pageCloseDisplay, (), {
     if (Module.failsafeCloseDisplay) {
         Module.failsafeCloseDisplay();
@@ -152,7 +153,7 @@ EM_BOOL handleBlur(int, const EmscriptenFocusEvent*, void* userData) {
 
 } // namespace
 
-WebPlatform::WebPlatform() : rgbaPixels(static_cast<std::size_t>(kScreenWidth) * kScreenHeight * 4, 0) {}
+WebPlatform::WebPlatform() = default;
 
 WebPlatform::~WebPlatform() {
     closeDisplay();
@@ -272,16 +273,19 @@ std::int64_t WebPlatform::counterValue() {
 }
 
 bool WebPlatform::openDisplay(const PictureSize& size) {
-    // The page's canvas holds the 320 x 240 picture.
-    if (!(size == PictureSize{})) {
-        reportFailure("cannot open the display: the page shows 320 x 240 only, not " +
-                      std::to_string(size.width) + " x " + std::to_string(size.height));
+    // The canvas takes the picture's own size, whatever the render scale and aspect
+    // made it; the page scales it to the window.
+    if (size.width <= 0 || size.height <= 0) {
+        reportFailure("cannot open the display: no picture of " + std::to_string(size.width) + " x " +
+                      std::to_string(size.height));
         return false;
     }
-    if (pageOpenDisplay() == 0) {
+    if (pageOpenDisplay(size.width, size.height) == 0) {
         reportFailure(std::string("cannot open the display: the page has no canvas ") + kCanvas);
         return false;
     }
+    chain.resize(size);
+    rgbaPixels.assign(static_cast<std::size_t>(size.pixels()) * 4, 0);
     if (!listening) {
         setListening(true);
     }
@@ -363,8 +367,9 @@ void WebPlatform::presentIfChanged() {
     if (!displayOpen || !frontStale) {
         return;
     }
+    const PictureSize& size = chain.size();
     chain.convertToRgba(rgbaPixels.data());
-    pageDraw(rgbaPixels.data(), kScreenWidth, kScreenHeight);
+    pageDraw(rgbaPixels.data(), size.width, size.height);
     frontStale = false;
 }
 

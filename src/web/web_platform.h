@@ -16,8 +16,8 @@ namespace failsafe {
 // The game's machine in a web browser, on emscripten's html5 API. Keys come from
 // the page's key events by their physical code, the mouse through pointer lock,
 // which the browser grants only on a click. The visible image goes through the
-// palette into the page's 320 x 240 canvas once per animation frame; the page
-// scales it by a whole factor. Pads come through the page's Gamepad API, read as
+// palette into the page's canvas, at the size the picture is drawn, once per
+// animation frame; the page scales it by a whole factor. Pads come through the page's Gamepad API, read as
 // a ControlSource for a PadPlatform above it.
 class WebPlatform final : public Platform, public ControlSource {
 public:
