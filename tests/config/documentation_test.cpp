@@ -4,10 +4,12 @@
 #include "config/settings.h"
 #include "platform/failure_report.h"
 
+#include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace failsafe {
 namespace {
@@ -75,6 +77,46 @@ TEST(Documentation, TheManPageAndReadmeNameEverySettingWithItsDefaultAndLimits) 
         EXPECT_NE(readme.find("`" + setting.name + "`"), std::string::npos);
     }
     EXPECT_NE(settings.find(".BR key_w \" = \" W"), std::string::npos);
+}
+
+// The settings the browser page hands the game, as its script lists them.
+std::vector<std::string> pageSettingNames() {
+    const std::string page = sourceText("web/failsafe.html");
+    const std::string list = "var kPictureSettings = [";
+    const std::size_t begin = page.find(list);
+    if (begin == std::string::npos) {
+        return {};
+    }
+    const std::size_t end = page.find(']', begin);
+    std::vector<std::string> names;
+    for (std::size_t quote = page.find('"', begin); quote < end; quote = page.find('"', quote + 1)) {
+        const std::size_t close = page.find('"', quote + 1);
+        names.push_back(page.substr(quote + 1, close - quote - 1));
+        quote = close;
+    }
+    return names;
+}
+
+// The page takes settings by the table's names, and the README's browser section and
+// the man page's settings say which.
+TEST(Documentation, TheBrowserPagesSettingsAreTheTablesAndAreDocumented) {
+    const std::vector<std::string> names = pageSettingNames();
+    ASSERT_FALSE(names.empty()) << "web/failsafe.html lists no kPictureSettings";
+    const std::string readme = sourceText("README.md");
+    const std::size_t browser = readme.find("## Play in a browser\n");
+    ASSERT_NE(browser, std::string::npos);
+    const std::string browserSection = readme.substr(browser, readme.find("\n## ", browser + 1) - browser);
+    const std::string settings = manSection(sourceText("docs/failsafe.6.in"), "SETTINGS");
+    const std::size_t pageParagraph = settings.find("in a web browser");
+    ASSERT_NE(pageParagraph, std::string::npos);
+    const std::vector<SettingSummary> summaries = settingSummaries();
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(std::any_of(summaries.begin(), summaries.end(),
+                                [&](const SettingSummary& summary) { return summary.name == name; }));
+        EXPECT_NE(browserSection.find("`" + name + "`"), std::string::npos);
+        EXPECT_NE(settings.find(".B " + roff(name) + "\n", pageParagraph), std::string::npos);
+    }
 }
 
 // The statuses a script sees, and the failure box a player sees, as the code has them.
