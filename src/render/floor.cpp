@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <type_traits>
 
 namespace failsafe {
 
@@ -16,14 +17,40 @@ constexpr std::int32_t kScaleOneRowWords = (kScreenHeight + 63) / 64;
 constexpr std::int32_t kMaxRowWords = (kMaxRows + 63) / 64;
 template <std::int32_t kWords> using RowBits = std::array<std::uint64_t, kWords>;
 
-// The fraction of a column (columnFractions) is i * 4096 / 320, the integer part of
-// i * 12.8: it grows by 12, 13, 13, 13, 13 and then by 64 every five columns.
-constexpr std::int32_t columnFraction(std::int32_t i) {
-    return i * 4096 / kScreenWidth;
-}
+// The fraction of a column (columnFractions) is i * 4096 / width. Where the width
+// divides five times 4096 (320, 640 and 1280 columns) the fractions step by two
+// sizes in a pattern that repeats every five columns: 320 columns step by 12, 13,
+// 13, 13, 13, 640 by 6, 6, 7, 6, 7 and 1280 by 3, 3, 3, 3, 4.
 constexpr std::int32_t kFractionPeriod = 5;
-static_assert(columnFraction(kFractionPeriod) == 64 && columnFraction(1) == 12 && columnFraction(2) == 25 &&
-              columnFraction(3) == 38 && columnFraction(4) == 51);
+struct FiveColumnSteps {
+    std::uint32_t shorter;
+    // Bit k: the step from column k of the five to the next is the longer, shorter + 1.
+    std::uint32_t longerAfter;
+};
+constexpr FiveColumnSteps fiveColumnSteps(std::int32_t width) {
+    FiveColumnSteps steps{static_cast<std::uint32_t>(4096 / width), 0};
+    for (std::int32_t k = 0; k < kFractionPeriod; ++k) {
+        if ((k + 1) * 4096 / width - k * 4096 / width != 4096 / width) {
+            steps.longerAfter |= 1U << k;
+        }
+    }
+    return steps;
+}
+constexpr bool stepsRepeatEveryFive(std::int32_t width) {
+    const FiveColumnSteps steps = fiveColumnSteps(width);
+    for (std::int32_t i = 0; i < 4 * kFractionPeriod; ++i) {
+        const std::int32_t k = i % kFractionPeriod;
+        const std::uint32_t step = steps.shorter + ((steps.longerAfter >> k) & 1);
+        if ((i + 1) * 4096 / width - i * 4096 / width != static_cast<std::int32_t>(step)) {
+            return false;
+        }
+    }
+    return (kFractionPeriod * 4096) % width == 0;
+}
+static_assert(stepsRepeatEveryFive(kScreenWidth) && stepsRepeatEveryFive(2 * kScreenWidth) &&
+              stepsRepeatEveryFive(4 * kScreenWidth));
+static_assert(fiveColumnSteps(kScreenWidth).shorter == 12 &&
+              fiveColumnSteps(kScreenWidth).longerAfter == 0b11110);
 
 // A point on the far plane, 20 units ahead, offset sideways by a 20.12 distance.
 // Summed in 64 bits so that no camera position can overflow the sum.
@@ -99,8 +126,8 @@ void drawAnySurfaceRun(const SceneView& view, const Texels texels, std::uint8_t*
     }
 }
 
-// The same where the fractions repeat their steps every few columns (640 and 1280
-// columns: 5, 960: 15): each pixel's texel is two additions on from the last.
+// The same where the fractions repeat their steps every few columns, but not every
+// five (960 columns: 15): each pixel's texel is two additions on from the last.
 template <typename Texels>
 void drawPeriodicSurfaceRun(const SceneView& view, const Texels texels, std::uint8_t* const out,
                             const std::uint8_t* const shades, const RowEnds& ends, std::uint32_t dx,
@@ -125,6 +152,66 @@ void drawPeriodicSurfaceRun(const SceneView& view, const Texels texels, std::uin
     }
 }
 
+// One row at a width whose fractions repeat every five columns: each pixel's texel is
+// two additions on from the last, by one of two steps held in registers.
+template <std::int32_t kWidth, typename Texels>
+void drawFiveColumnRun(const SceneView& view, const Texels texels, std::uint8_t* const out,
+                       const std::uint8_t* const shades, const RowEnds& ends, std::uint32_t dx,
+                       std::uint32_t dy, std::int32_t from, std::int32_t end) {
+    static_assert(stepsRepeatEveryFive(kWidth));
+    constexpr FiveColumnSteps kSteps = fiveColumnSteps(kWidth);
+    const auto c = static_cast<std::uint32_t>(view.columnFractions[from]);
+    std::uint32_t x = texels.scaled((static_cast<std::uint32_t>(ends.left.x) << 12) + c * dx);
+    std::uint32_t y = texels.scaled((static_cast<std::uint32_t>(ends.left.y) << 12) + c * dy);
+    const std::uint32_t xShorter = texels.scaled(kSteps.shorter * dx);
+    const std::uint32_t yShorter = texels.scaled(kSteps.shorter * dy);
+    const std::uint32_t xLonger = texels.scaled((kSteps.shorter + 1) * dx);
+    const std::uint32_t yLonger = texels.scaled((kSteps.shorter + 1) * dy);
+    const auto plot = [&](std::int32_t i) { out[i] = shades[texels.at(x, y)]; };
+    const auto step = [&](std::int32_t i) {
+        const bool longer = ((kSteps.longerAfter >> (i % kFractionPeriod)) & 1) != 0;
+        x += longer ? xLonger : xShorter;
+        y += longer ? yLonger : yShorter;
+    };
+    // The same with the column's place in the five known to the compiler.
+    const auto stepAfter = [&](auto place) {
+        if constexpr (((kSteps.longerAfter >> decltype(place)::value) & 1) != 0) {
+            x += xLonger;
+            y += yLonger;
+        } else {
+            x += xShorter;
+            y += yShorter;
+        }
+    };
+    using First = std::integral_constant<std::int32_t, 0>;
+    using Second = std::integral_constant<std::int32_t, 1>;
+    using Third = std::integral_constant<std::int32_t, 2>;
+    using Fourth = std::integral_constant<std::int32_t, 3>;
+    using Fifth = std::integral_constant<std::int32_t, 4>;
+
+    std::int32_t i = from;
+    for (; i < end && i % kFractionPeriod != 0; ++i) {
+        plot(i);
+        step(i);
+    }
+    for (; i + kFractionPeriod <= end; i += kFractionPeriod) {
+        plot(i);
+        stepAfter(First{});
+        plot(i + 1);
+        stepAfter(Second{});
+        plot(i + 2);
+        stepAfter(Third{});
+        plot(i + 3);
+        stepAfter(Fourth{});
+        plot(i + 4);
+        stepAfter(Fifth{});
+    }
+    for (; i < end; ++i) {
+        plot(i);
+        step(i);
+    }
+}
+
 // One row of floor or ceiling, columns from to end - 1.
 // The texels come by value: a byte store could alias a referenced pointer, which the
 // loop would then reload for every pixel.
@@ -142,45 +229,23 @@ void drawSurfaceRun(SceneView& view, const Texels texels, std::int32_t r, std::i
         static_cast<std::uint32_t>(ends.right.x) - static_cast<std::uint32_t>(ends.left.x);
     const std::uint32_t dy =
         static_cast<std::uint32_t>(ends.right.y) - static_cast<std::uint32_t>(ends.left.y);
-    if (view.viewWidth != kScreenWidth) {
+    switch (view.viewWidth) {
+    case kScreenWidth:
+        drawFiveColumnRun<kScreenWidth>(view, texels, out, shades, ends, dx, dy, from, end);
+        break;
+    case 2 * kScreenWidth:
+        drawFiveColumnRun<2 * kScreenWidth>(view, texels, out, shades, ends, dx, dy, from, end);
+        break;
+    case 4 * kScreenWidth:
+        drawFiveColumnRun<4 * kScreenWidth>(view, texels, out, shades, ends, dx, dy, from, end);
+        break;
+    default:
         if (view.fractionPeriod > 0) {
             drawPeriodicSurfaceRun(view, texels, out, shades, ends, dx, dy, from, end);
         } else {
             drawAnySurfaceRun(view, texels, out, shades, ends, dx, dy, from, end);
         }
-        return;
-    }
-    const auto c = static_cast<std::uint32_t>(view.columnFractions[from]);
-    std::uint32_t x = texels.scaled((static_cast<std::uint32_t>(ends.left.x) << 12) + c * dx);
-    std::uint32_t y = texels.scaled((static_cast<std::uint32_t>(ends.left.y) << 12) + c * dy);
-    const std::uint32_t x12 = texels.scaled(12 * dx);
-    const std::uint32_t y12 = texels.scaled(12 * dy);
-    const std::uint32_t x13 = texels.scaled(13 * dx);
-    const std::uint32_t y13 = texels.scaled(13 * dy);
-    const auto plot = [&](std::int32_t i) { out[i] = shades[texels.at(x, y)]; };
-    const auto step = [&](std::int32_t i) {
-        x += i % kFractionPeriod == 0 ? x12 : x13;
-        y += i % kFractionPeriod == 0 ? y12 : y13;
-    };
-
-    std::int32_t i = from;
-    for (; i < end && i % kFractionPeriod != 0; ++i) {
-        plot(i);
-        step(i);
-    }
-    for (; i + kFractionPeriod <= end; i += kFractionPeriod) {
-        plot(i);
-        x += x12;
-        y += y12;
-        for (std::int32_t j = 1; j < kFractionPeriod; ++j) {
-            plot(i + j);
-            x += x13;
-            y += y13;
-        }
-    }
-    for (; i < end; ++i) {
-        plot(i);
-        step(i);
+        break;
     }
 }
 
