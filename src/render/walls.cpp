@@ -63,21 +63,44 @@ void drawWallRun(std::uint8_t* out, std::int32_t rows, std::uint32_t t, std::uin
 }
 
 // The same for a face so near that each texel covers eight rows or more: a texel is
-// looked up once and written down the rows it covers.
+// looked up once and written down the rows it covers, counted rather than tested row
+// by row. A texel's rows end where t reaches its next texture row; the first texel of
+// the run may start anywhere in its texture row, every later one within a step of
+// the row's top, so it covers the most rows a texture row can take or one fewer.
 template <std::int32_t kStride>
 void drawNearWallRun(std::uint8_t* out, std::int32_t rows, std::uint32_t t, std::uint32_t step,
                      const WallTexels texels) {
+    constexpr std::uint32_t kTextureRow = std::uint32_t{1} << 15;
     const std::ptrdiff_t stride = rowStrideOf<kStride>(texels);
-    while (rows > 0) {
-        const std::uint32_t textureRow = t >> 15;
-        const std::uint8_t shaded =
-            texels.shades[texels.column[static_cast<std::int32_t>(textureRow) * texels.pitch]];
-        do {
+    std::uint32_t textureRow = t >> 15;
+    const std::uint8_t* texel = texels.column + static_cast<std::ptrdiff_t>(textureRow) * texels.pitch;
+    if (step == 0) {
+        const std::uint8_t shaded = texels.shades[*texel];
+        for (std::int32_t y = 0; y < rows; ++y) {
             *out = shaded;
             out += stride;
-            t += step;
-            --rows;
-        } while (rows > 0 && t >> 15 == textureRow);
+        }
+        return;
+    }
+    const std::uint32_t most = (kTextureRow + step - 1) / step;
+    const std::uint32_t allButOne = (most - 1) * step;
+    std::uint32_t covered = (((textureRow + 1) << 15) - t + step - 1) / step;
+    while (true) {
+        const std::uint8_t shaded = texels.shades[*texel];
+        const std::int32_t drawn = std::min(static_cast<std::int32_t>(covered), rows);
+        for (std::int32_t y = 0; y < drawn; ++y) {
+            *out = shaded;
+            out += stride;
+        }
+        rows -= drawn;
+        if (rows == 0) {
+            return;
+        }
+        // t of the next texel's first row, which lies within the run.
+        t += covered * step;
+        ++textureRow;
+        texel += texels.pitch;
+        covered = t + allButOne >= (textureRow + 1) << 15 ? most - 1 : most;
     }
 }
 

@@ -85,6 +85,51 @@ TEST(WallColumn, RowsClaimedByAnythingNearerAreLeftAlone) {
     }
 }
 
+// A face so near that each texture row covers eight screen rows or more: every row
+// shows the texture row of its own texture position, (y - top) * step + offset in
+// 15-bit fixed point, also where a nearer thing cuts the face into runs that start
+// part-way down a texture row.
+TEST(WallColumn, NearFaceShowsEachRowItsOwnTextureRow) {
+    struct NearCase {
+        const char* what;
+        int top;
+        int bottom;
+        int closure;
+        int hiddenFrom; // a nearer span's rows, none when equal
+        int hiddenEnd;
+    };
+    const std::vector<NearCase> cases = {
+        {"wall at depth 0.5", -200, 441, 255, 0, 0},
+        {"wall at depth 0.5 behind a monster", -200, 441, 255, 101, 118},
+        {"wall at depth 0.1", -1480, 1721, 255, 37, 38},
+        {"wall right at the eye", -40000, 40241, 255, 0, 0},
+        {"door at closure 100", -400, 300, 100, 63, 150},
+        {"door wide open", -300, 540, 0, 0, 0},
+    };
+    for (const NearCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto renderer = test::makeRenderer(nullptr);
+        const auto texture = rowNumberTexture();
+        renderer->view.insertSpan(kColumn, 0, 240, 2048);
+        if (c.hiddenEnd > c.hiddenFrom) {
+            renderer->view.insertSpan(kColumn, c.hiddenFrom, c.hiddenEnd, 1000);
+        }
+        renderer->view.drawWallColumn(renderer->display.frameBuffer.data(), kColumn, c.top, c.bottom, 2047,
+                                      *texture, 5, c.closure);
+        const float span = static_cast<float>(c.bottom - c.top);
+        const auto step =
+            static_cast<std::int64_t>((1.0f / span) * 64.0f * static_cast<float>(c.closure) * 128.0f);
+        ASSERT_LE(step, 4096);
+        const std::int64_t offset = std::int64_t{255 - c.closure} * 8192;
+        for (int y = std::max(c.top, 0); y < std::min(c.bottom, 240); ++y) {
+            const bool hidden = y >= c.hiddenFrom && y < c.hiddenEnd;
+            const std::int64_t textureRow = ((std::int64_t{y} - c.top) * step + offset) >> 15;
+            ASSERT_EQ(test::pixel(*renderer, kColumn, y), hidden ? test::kUntouched : textureRow + 1)
+                << "row " << y;
+        }
+    }
+}
+
 TEST(WallColumn, ExtremeSlicesStayInsideTheTexture) {
     struct ExtremeCase {
         int top;
