@@ -25,13 +25,17 @@ const kBuild = path.resolve(kRoot, process.env.FAILSAFE_WEB_BUILD || "build-web"
 const kNativeBuild = path.resolve(kRoot, process.env.FAILSAFE_BUILD || "build");
 const kShots = path.resolve(process.env.FAILSAFE_WEB_SHOTS || path.join(kBuild, "test-shots"));
 const kViewport = { width: 1024, height: 768 };
+const kPhoneAgent = "Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) " +
+                    "Chrome/120.0.0.0 Mobile Safari/537.36";
 
 // Before the page's own script: keeps a copy of the first picture the game puts on
 // the canvas that is not a single colour (the first one drawn, before any frame of
-// play, is all black), and the time of every animation frame the game spends.
+// play, is all black), the time the game spends on every animation frame and, of
+// that, the canvas's update.
 function watchPictures() {
   const put = CanvasRenderingContext2D.prototype.putImageData;
   window.failsafeFrameMs = [];
+  window.failsafePutMs = [];
   CanvasRenderingContext2D.prototype.putImageData = function (image, ...rest) {
     if (!window.failsafeFirstPicture) {
       const words = new Uint32Array(image.data.buffer, image.data.byteOffset, image.width * image.height);
@@ -39,7 +43,9 @@ function watchPictures() {
         window.failsafeFirstPicture = { width: image.width, height: image.height, rgba: image.data.slice() };
       }
     }
-    return put.call(this, image, ...rest);
+    const started = performance.now();
+    put.call(this, image, ...rest);
+    window.failsafePutMs.push(performance.now() - started);
   };
   window.addEventListener("load", () => {
     let started = 0;
@@ -212,8 +218,10 @@ describe("the page's render_scale and aspect", () => {
         }
 
         await waitFor(page, "60 frames of play", () => window.failsafeFrameMs.length >= 60);
-        const frames = await page.evaluate(() => window.failsafeFrameMs.slice(1));
-        t.diagnostic(`${c.query}: a frame takes ${median(frames).toFixed(2)} ms (median of ${frames.length})`);
+        const [frames, puts] = await page.evaluate(() => [window.failsafeFrameMs.slice(1),
+                                                          window.failsafePutMs.slice(1)]);
+        t.diagnostic(`${c.query}: a frame takes ${median(frames).toFixed(2)} ms, the canvas's update ` +
+                     `${median(puts).toFixed(2)} ms of it (medians of ${frames.length})`);
         assert.equal(await noteText(page), null, "nothing to say about the settings");
         assert.deepEqual(problems, []);
       } finally {
@@ -255,6 +263,51 @@ describe("the page's render_scale and aspect", () => {
       await context.close();
     }
   });
+
+  // A phone of 3 device pixels per CSS pixel, as tests/web/phone.test.js has it: the
+  // 854 x 480 picture at no whole factor, as large as fits, and the controls where
+  // they are at 320 x 240: beside the picture's centre, and below it in portrait.
+  const phones = [
+    { what: "landscape", width: 844, height: 390, picture: [693.875, 390], y: 0 },
+    { what: "portrait", width: 390, height: 844, picture: [390, 219.1875], y: 0 },
+  ];
+  for (const phone of phones) {
+    it(`fits render_scale=2&aspect=16:9 to a phone in ${phone.what}, with the controls clear of it`, async () => {
+      const context = await chromium.browser.createBrowserContext();
+      try {
+        const page = await context.newPage();
+        const problems = [];
+        page.on("pageerror", (error) => problems.push(String(error)));
+        await page.emulate({ viewport: { width: phone.width, height: phone.height, deviceScaleFactor: 3,
+                                         isMobile: true, hasTouch: true, isLandscape: phone.width > phone.height },
+                             userAgent: kPhoneAgent });
+        await page.goto(`${server.url}failsafe.html?render_scale=2&aspect=16:9`, { waitUntil: "load" });
+        await page.waitForSelector("body[data-first-frame]", { timeout: 5000 });
+        await page.screenshot({ path: path.join(kShots, `picture-phone-${phone.what}.png`) });
+        const { box, keyLine } = await canvasShape(page);
+        assert.equal(keyLine, 0, "no key line on a phone");
+        assert.ok(Math.abs(box.width - phone.picture[0]) < 0.5 && Math.abs(box.height - phone.picture[1]) < 0.5,
+                  `the picture at ${box.width}x${box.height}`);
+        assert.ok(Math.abs(box.x + box.width / 2 - phone.width / 2) < 0.5 && Math.abs(box.y - phone.y) < 0.5,
+                  `the picture at ${box.x},${box.y}`);
+        const centre = { left: box.x + box.width / 3, right: box.x + (2 * box.width) / 3,
+                         top: box.y + box.height / 3, bottom: box.y + (2 * box.height) / 3 };
+        for (const id of ["fire", "use", "pda"]) {
+          const button = await (await page.$(`#${id}`)).boundingBox();
+          assert.ok(button !== null, `${id} shows`);
+          const inCentre = button.x + button.width > centre.left && button.x < centre.right &&
+                           button.y + button.height > centre.top && button.y < centre.bottom;
+          assert.ok(!inCentre, `${id} keeps off the picture's centre`);
+          if (phone.what === "portrait") {
+            assert.ok(button.y >= box.y + box.height, `${id} at ${button.y}, below the picture`);
+          }
+        }
+        assert.deepEqual(problems, []);
+      } finally {
+        await context.close();
+      }
+    });
+  }
 
   it("fills the page's window at aspect=auto", async () => {
     const context = await chromium.browser.createBrowserContext();
