@@ -17,8 +17,8 @@ namespace failsafe {
 // the page's key events by their physical code, the mouse through pointer lock,
 // which the browser grants only on a click. The visible image goes through the
 // palette into the page's canvas, at the size the picture is drawn, once per
-// animation frame; the page scales it by a whole factor. Pads come through the page's Gamepad API, read as
-// a ControlSource for a PadPlatform above it.
+// animation frame; the page scales it by a whole factor. Pads come through the
+// page's Gamepad API, read as a ControlSource for a PadPlatform above it.
 class WebPlatform final : public Platform, public ControlSource {
 public:
     WebPlatform();
