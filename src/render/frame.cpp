@@ -14,23 +14,30 @@ constexpr std::int32_t kWeaponDepth = 1;
 
 } // namespace
 
-// Every column's sprites go in the same order, nearest first, whichever thread draws
-// the column: each band of columns takes every sprite, clipped to its own columns.
-void SceneView::drawSpritesInBands(const SpriteDraw& weapon, const Vec2& position, float angle,
-                                   const Vec2& dir) {
+// A column's pixels depend on its own ray and on the sprites alone, so each band of
+// columns is cast, gets its sprites (every sprite, nearest first, clipped to the
+// band) and its walls without waiting for the others. The squares the rays saw are
+// marked afterwards, band after band, in the order one thread would have marked them.
+void SceneView::drawColumnsInBands(const SpriteDraw& weapon, const Vec2& position, float angle,
+                                   const Vec2& dir, const Vec2& side) {
     std::array<SpriteDraw, kMaxActors> sprites{};
     const std::int32_t count = actorSprites(position, angle, dir, sprites);
     const std::int32_t bands = pool->bands();
     auto band = [&](std::int32_t b) {
         const std::int32_t first = viewWidth * b / bands;
         const std::int32_t end = viewWidth * (b + 1) / bands;
+        castColumnBand(position, dir, side, b, first, end);
         std::uint8_t* const dst = picture.frameBuffer.data();
         drawSpriteColumns(dst, weapon, first, end, scratch[b]);
         for (std::int32_t k = 0; k < count; ++k) {
             drawSpriteColumns(dst, sprites[k], first, end, scratch[b]);
         }
+        drawWallColumns(first, end);
     };
     pool->run(band);
+    for (std::int32_t b = 0; b < bands; ++b) {
+        world->markSeen(rayBands[b].seen);
+    }
 }
 
 void SceneView::drawView(const Vec2& position, float angle, bool firing) {
@@ -43,18 +50,18 @@ void SceneView::drawView(const Vec2& position, float angle, bool firing) {
     // The picture's right edge lies a quarter turn clockwise.
     const Vec2 side = viewDirection(angle - kHalfPi);
 
-    castColumns(position, dir, side);
     const float weaponSize = kWeaponSize * static_cast<float>(scale);
     const SpriteDraw weapon{centreColumn, (firing ? kWeaponRow + kWeaponRecoil : kWeaponRow) * scale,
                             weaponSize,   weaponSize,
                             kWeaponDepth, textures[firing ? Gun2 : Gun1].get()};
     if (pool == nullptr || pool->bands() == 1) {
+        castColumns(position, dir, side);
         drawSpriteColumns(picture.frameBuffer.data(), weapon, 0, viewWidth, scratch[0]);
         drawActors(position, angle, dir);
+        drawWalls();
     } else {
-        drawSpritesInBands(weapon, position, angle, dir);
+        drawColumnsInBands(weapon, position, angle, dir, side);
     }
-    drawWalls();
     drawFloorAndCeiling(position, dir, side);
 }
 

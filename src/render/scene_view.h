@@ -69,6 +69,15 @@ struct CoverageScratch {
     std::array<std::uint16_t, kMaxRows> spriteDepths{};
 };
 
+// What a thread needs to cast the rays of its band of columns beside the others: its
+// own probes and faces, and the squares its view rays would mark, marked once every
+// band is cast. A band holds at most the 320 rays that mark.
+struct RayBand {
+    ProbeSet probes;
+    SeenLog seen{kScreenWidth};
+    std::array<RayHit, kMaxColumnHits> hits{};
+};
+
 // One sprite as drawSprite takes it: centred on column x and row y.
 struct SpriteDraw {
     std::int32_t x = 0;
@@ -111,8 +120,14 @@ public:
                         CoverageScratch& lists);
     void resetCoverage();
     void castColumns(const Vec2& position, const Vec2& dir, const Vec2& side);
+    // The rays of columns first to end - 1 on the thread of band `band`.
+    void castColumnBand(const Vec2& position, const Vec2& dir, const Vec2& side, std::int32_t band,
+                        std::int32_t first, std::int32_t end);
     void drawActors(const Vec2& position, float angle, const Vec2& dir);
-    void drawSpritesInBands(const SpriteDraw& weapon, const Vec2& position, float angle, const Vec2& dir);
+    // The rays, sprites and walls of a large picture, each thread taking a band of
+    // columns through all three.
+    void drawColumnsInBands(const SpriteDraw& weapon, const Vec2& position, float angle, const Vec2& dir,
+                            const Vec2& side);
     // The monsters to draw, nearest first; returns how many.
     std::int32_t actorSprites(const Vec2& position, float angle, const Vec2& dir,
                               std::array<SpriteDraw, kMaxActors>& sprites);
@@ -147,6 +162,7 @@ public:
     std::vector<std::uint16_t> columnDepths = std::vector<std::uint16_t>(kScreenPixels, 0);
     // One set of scratch lists for each thread; the first for a frame drawn on one.
     std::array<CoverageScratch, kMaxRenderThreads> scratch{};
+    std::array<RayBand, kMaxRenderThreads> rayBands{};
     std::array<RayHit, kMaxColumnHits> columnHits{};
     std::array<std::unique_ptr<Texture>, kTextureCount> textures{};
     std::array<std::int32_t, kMaxColumns> columnFractions{};

@@ -120,59 +120,78 @@ void drawTallWallRun(std::uint8_t* out, std::int32_t rows, std::int64_t t, std::
 
 } // namespace
 
-void SceneView::castColumns(const Vec2& position, const Vec2& dir, const Vec2& side) {
+namespace {
+
+// Casts the rays of columns first to end - 1 and enters their faces in the coverage
+// lists; castRay(marksSeen, farEnd, hits) walks one ray.
+template <typename CastRay>
+void castColumnRange(SceneView& view, const Vec2& position, const Vec2& dir, const Vec2& side,
+                     std::int32_t first, std::int32_t last, RayHit* const hits, CoverageScratch& lists,
+                     CastRay castRay) {
+    const World& world = *view.world;
+    const std::int32_t scale = view.scale;
     const Vec2 farCentre{position.x + kFarPlaneDistance * dir.x, position.y + kFarPlaneDistance * dir.y};
-    for (std::int32_t i = 0; i < viewWidth; ++i) {
+    for (std::int32_t i = first; i < last; ++i) {
         // In columns of scale 1 from the centre: the 320 whole ones from -160 to 159
         // are the rays that mark what is seen, the same rays at every scale and
         // aspect; the columns between and beyond them only draw.
-        const std::int32_t fromCentre = i - centreColumn;
+        const std::int32_t fromCentre = i - view.centreColumn;
         const float across = static_cast<float>(fromCentre) / static_cast<float>(scale);
         const float sideReach = kFarPlaneDistance * (across * kColumnSpread);
         const Vec2 end{farCentre.x + sideReach * side.x, farCentre.y + sideReach * side.y};
         const bool seenRay = fromCentre % scale == 0 && fromCentre >= -kCentreColumn * scale &&
                              fromCentre < kCentreColumn * scale;
-        const std::int32_t cast = seenRay ? world->castViewRay(position, end, dir, columnHits.data())
-                                          : world->castPictureRay(position, end, dir, columnHits.data());
-        const std::int32_t count = std::clamp(cast, 0, kMaxColumnHits);
-        hitCounts[i] = static_cast<std::uint8_t>(count);
+        const std::int32_t count = std::clamp(castRay(seenRay, end, hits), 0, kMaxColumnHits);
+        view.hitCounts[i] = static_cast<std::uint8_t>(count);
 
         for (std::int32_t j = 0; j < count; ++j) {
-            const RayHit& hit = columnHits[j];
-            const Cell& cell = world->cellByIndex(hit.cellIndex);
-            const Texture& texture = *textures[cell.textureId];
-            const std::int32_t faceHeight = truncToInt(projectionScale / hit.depth);
+            const RayHit& hit = hits[j];
+            const Cell& cell = world.cellByIndex(hit.cellIndex);
+            const Texture& texture = *view.textures[cell.textureId];
+            const std::int32_t faceHeight = truncToInt(view.projectionScale / hit.depth);
             const std::uint16_t depthValue = toDepthValue(hit.depth);
-            hitTextures[i][j] = cell.textureId;
-            hitHeights[i][j] = faceHeight;
-            hitDepths[i][j] = depthValue;
-            hitColumns[i][j] =
+            view.hitTextures[i][j] = cell.textureId;
+            view.hitHeights[i][j] = faceHeight;
+            view.hitDepths[i][j] = depthValue;
+            view.hitColumns[i][j] =
                 static_cast<std::uint8_t>(truncToInt(static_cast<float>(texture.width) * hit.texU));
 
             const bool lastHit = j == count - 1;
-            hitCovers[i][j] =
+            view.hitCovers[i][j] =
                 lastHit ? kFullFace : static_cast<std::uint16_t>(truncToInt(cell.doorClosure * 256.0f));
-            const FaceRows rows = faceRows(faceHeight, hitCovers[i][j], lastHit, horizonRow);
+            const FaceRows rows = faceRows(faceHeight, view.hitCovers[i][j], lastHit, view.horizonRow);
             const std::int32_t top = std::max(rows.top, 0);
-            const std::int32_t bottom = std::min(rows.bottom, viewHeight);
+            const std::int32_t bottom = std::min(rows.bottom, view.viewHeight);
             if (bottom > top && bottom > 0) {
-                insertSpan(i, top, bottom, depthValue);
+                view.insertSpanWith(i, top, bottom, depthValue, lists);
             }
         }
     }
 }
 
+} // namespace
+
+void SceneView::castColumns(const Vec2& position, const Vec2& dir, const Vec2& side) {
+    castColumnRange(*this, position, dir, side, 0, viewWidth, columnHits.data(), scratch[0],
+                    [this, &position, &dir](bool marksSeen, const Vec2& end, RayHit* hits) {
+                        return marksSeen ? world->castViewRay(position, end, dir, hits)
+                                         : world->castPictureRay(position, end, dir, hits);
+                    });
+}
+
+void SceneView::castColumnBand(const Vec2& position, const Vec2& dir, const Vec2& side, std::int32_t band,
+                               std::int32_t first, std::int32_t end) {
+    RayBand& rays = rayBands[band];
+    rays.seen.clear();
+    castColumnRange(*this, position, dir, side, first, end, rays.hits.data(), scratch[band],
+                    [this, &rays, &position, &dir](bool marksSeen, const Vec2& farEnd, RayHit* hits) {
+                        return world->castRayBeside(position, farEnd, dir, hits, rays.probes,
+                                                    marksSeen ? &rays.seen : nullptr);
+                    });
+}
+
 void SceneView::drawWalls() {
-    if (pool == nullptr || pool->bands() == 1) {
-        drawWallColumns(0, viewWidth);
-        return;
-    }
-    // Each band of columns writes only its own columns' pixels.
-    const std::int32_t bands = pool->bands();
-    auto band = [this, bands](std::int32_t b) {
-        drawWallColumns(viewWidth * b / bands, viewWidth * (b + 1) / bands);
-    };
-    pool->run(band);
+    drawWallColumns(0, viewWidth);
 }
 
 void SceneView::drawWallColumns(std::int32_t firstColumn, std::int32_t endColumn) {

@@ -95,20 +95,18 @@ void World::sampleSquares(const Vec2& origin, const Vec2& end, SampleSquares& sq
     }
 }
 
-// A stamp per square instead of a list of the squares tested: forgetting them all is
-// one increment, and asking costs one read.
-void World::forgetProbes() {
-    if (++probeStamp == 0) {
-        probeStamps.fill(0);
-        probeStamp = 1;
+void ProbeSet::forget() {
+    if (++stamp == 0) {
+        stamps.fill(0);
+        stamp = 1;
     }
 }
 
-bool World::takeProbe(std::int32_t index) {
-    if (probeStamps[index] == probeStamp) {
+bool ProbeSet::take(std::int32_t index) {
+    if (stamps[index] == stamp) {
         return false;
     }
-    probeStamps[index] = probeStamp;
+    stamps[index] = stamp;
     return true;
 }
 
@@ -139,7 +137,7 @@ void World::findSolidNeighbours() {
 }
 
 bool World::probeBlock(const Vec2& origin, const Vec2& end, std::int32_t column, std::int32_t row,
-                       std::uint32_t solid, StepHit& nearest) {
+                       std::uint32_t solid, ProbeSet& tested, StepHit& nearest) const {
     bool lowered = false;
     // Only solid squares are tested, and only those the walk has not tested yet.
     for (std::uint32_t mask = solid; mask != 0; mask &= mask - 1) {
@@ -147,7 +145,7 @@ bool World::probeBlock(const Vec2& origin, const Vec2& end, std::int32_t column,
         const std::int32_t x = column + k % 3 - 1;
         const std::int32_t y = row + k / 3 - 1;
         const std::int32_t index = cellIndex(x, y);
-        if (!takeProbe(index)) {
+        if (!tested.take(index)) {
             continue;
         }
         const Cell& cell = cells[index];
@@ -183,17 +181,59 @@ void World::markHitSeen(std::int32_t index) {
     }
 }
 
+namespace {
+
+// What a view walk does with the squares it passes and the faces it meets.
+struct MarkNothing {
+    void passed(std::int32_t) const {}
+    void hit(std::int32_t) const {}
+};
+
+} // namespace
+
+// The world's own walks mark at once.
+struct World::MarkNow {
+    World& world;
+    void passed(std::int32_t index) const { world.cells[index].seen = 1; }
+    void hit(std::int32_t index) const { world.markHitSeen(index); }
+};
+
+struct World::MarkLater {
+    SeenLog& log;
+    void passed(std::int32_t index) const { log.passed(index); }
+    void hit(std::int32_t index) const { log.hit(index); }
+};
+
 std::int32_t World::castViewRay(const Vec2& origin, const Vec2& end, const Vec2& viewDir, RayHit* hits) {
-    return walkViewRay<true>(origin, end, viewDir, hits);
+    return walkViewRay(origin, end, viewDir, hits, probes, MarkNow{*this});
 }
 
 std::int32_t World::castPictureRay(const Vec2& origin, const Vec2& end, const Vec2& viewDir, RayHit* hits) {
-    return walkViewRay<false>(origin, end, viewDir, hits);
+    return walkViewRay(origin, end, viewDir, hits, probes, MarkNothing{});
 }
 
-template <bool kMarksSeen>
-std::int32_t World::walkViewRay(const Vec2& rayOrigin, const Vec2& rayEnd, const Vec2& viewDir,
-                                RayHit* hits) {
+std::int32_t World::castRayBeside(const Vec2& origin, const Vec2& end, const Vec2& viewDir, RayHit* hits,
+                                  ProbeSet& tested, SeenLog* seen) const {
+    if (seen == nullptr) {
+        return walkViewRay(origin, end, viewDir, hits, tested, MarkNothing{});
+    }
+    return walkViewRay(origin, end, viewDir, hits, tested, MarkLater{*seen});
+}
+
+void World::markSeen(const SeenLog& log) {
+    for (std::int32_t k = 0; k < log.count; ++k) {
+        const std::int32_t entry = log.marks[static_cast<std::size_t>(k)];
+        if (entry >= 0) {
+            cells[entry].seen = 1;
+        } else {
+            markHitSeen(~entry);
+        }
+    }
+}
+
+template <typename Marks>
+std::int32_t World::walkViewRay(const Vec2& rayOrigin, const Vec2& rayEnd, const Vec2& viewDir, RayHit* hits,
+                                ProbeSet& tested, Marks marks) const {
     // Copies: the walk's byte stores could alias what the references point at, and
     // the loop would read them again after every one.
     const Vec2 origin = rayOrigin;
@@ -201,27 +241,25 @@ std::int32_t World::walkViewRay(const Vec2& rayOrigin, const Vec2& rayEnd, const
     const Vec2 dir = viewDir;
     std::int32_t hitCount = 0;
     StepHit nearest;
-    forgetProbes();
+    tested.forget();
     SampleSquares squares;
     sampleSquares(origin, end, squares);
     for (std::int32_t k = 0; k < kWalkSteps; ++k) {
         const std::int32_t column = squares.columns[k];
         const std::int32_t row = squares.rows[k];
-        if (kMarksSeen && isInsideGrid(column, row)) {
-            cells[cellIndex(column, row)].seen = 1;
+        if (isInsideGrid(column, row)) {
+            marks.passed(cellIndex(column, row));
         }
         // Most samples have nothing solid around them: they cost this one look-up.
         const std::uint32_t solid = solidBlock(column, row);
         if (solid == 0) {
             continue;
         }
-        probeBlock(origin, end, column, row, solid, nearest);
+        probeBlock(origin, end, column, row, solid, tested, nearest);
         if (!nearest.found()) {
             continue;
         }
-        if (kMarksSeen) {
-            markHitSeen(nearest.cellIndex);
-        }
+        marks.hit(nearest.cellIndex);
         const float along = dir.x * (nearest.point.x - origin.x) + dir.y * (nearest.point.y - origin.y);
         hits[hitCount++] = RayHit{nearest.texU, std::fabs(along), nearest.cellIndex};
 
@@ -231,9 +269,9 @@ std::int32_t World::walkViewRay(const Vec2& rayOrigin, const Vec2& rayEnd, const
         // Past a door, only the faces already recorded stay excluded; squares probed
         // without a hit may be met again further on.
         nearest = StepHit{};
-        forgetProbes();
+        tested.forget();
         for (std::int32_t i = 0; i < hitCount; ++i) {
-            takeProbe(hits[i].cellIndex);
+            tested.take(hits[i].cellIndex);
         }
     }
     hits[hitCount++] = kEndMarker;

@@ -30,7 +30,7 @@ void World::reportHit(const Actor& actor, std::int32_t actorIndex, float damage)
 
 void World::fireShot(const Vec2& origin, const Vec2& end, float damage) {
     StepHit nearest;
-    forgetProbes();
+    probes.forget();
     for (std::int32_t k = 0; k < kWalkSteps; ++k) {
         Vec2 sample;
         lerp2(origin, end, static_cast<float>(k) * kWalkStepFraction, sample);
@@ -40,7 +40,7 @@ void World::fireShot(const Vec2& origin, const Vec2& end, float damage) {
 
         // Actors are struck only up to this step's sample, or up to the face that
         // stops the shot, so nothing behind a wall is reached.
-        const bool metFace = probeBlock(origin, end, column, row, solidBlock(column, row), nearest);
+        const bool metFace = probeBlock(origin, end, column, row, solidBlock(column, row), probes, nearest);
         const Vec2 segmentEnd = metFace ? nearest.point : sample;
         for (std::int32_t i = 0; i < actorCount; ++i) {
             Actor& actor = *actors[i];
@@ -57,8 +57,8 @@ void World::fireShot(const Vec2& origin, const Vec2& end, float damage) {
         if (!letsWalkPass(nearest.cellIndex)) {
             return;
         }
-        forgetProbes();
-        takeProbe(nearest.cellIndex);
+        probes.forget();
+        probes.take(nearest.cellIndex);
         nearest = StepHit{};
     }
 }

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace failsafe {
 
@@ -67,6 +68,49 @@ struct RayHit {
     std::int32_t cellIndex = 0;
 };
 
+// The squares a ray or shot walk has tested since it began or last passed a door:
+// those whose stamp is the current one. A stamp per square instead of a list of the
+// squares tested: forgetting them all is one increment, and asking costs one read.
+// Walks on several threads at once each take their own set.
+struct ProbeSet {
+    std::array<std::uint16_t, kCellCount> stamps{};
+    std::uint16_t stamp = 0;
+
+    // Starts a new set of tested squares.
+    void forget();
+    // Adds the square to the tested ones; false when it was there already.
+    bool take(std::int32_t index);
+};
+
+// The most squares one view ray marks: every sample's square and every face it meets.
+inline constexpr std::int32_t kSeenMarksPerRay = kWalkSteps + kMaxRayHits;
+
+// The squares view rays cast beside others would have marked as seen, in the order
+// they would have marked them. Marked afterwards, in the order of the rays, they give
+// what the same rays cast one after another give: a face's first sight reveals the
+// square behind it, and which ray sees a face first decides that.
+class SeenLog {
+public:
+    explicit SeenLog(std::int32_t rays) : marks(static_cast<std::size_t>(rays) * kSeenMarksPerRay) {}
+
+    void clear() { count = 0; }
+    void passed(std::int32_t index) { add(index); }
+    void hit(std::int32_t index) { add(~index); }
+
+private:
+    friend class World;
+    // Only a caller that casts more rays than it made room for runs out; the marks
+    // past the end are dropped rather than written outside.
+    void add(std::int32_t entry) {
+        if (count < static_cast<std::int32_t>(marks.size())) {
+            marks[static_cast<std::size_t>(count++)] = entry;
+        }
+    }
+
+    std::vector<std::int32_t> marks; // a passed square's index, or ~index for a face met
+    std::int32_t count = 0;
+};
+
 struct MapBounds {
     std::int32_t minX = 128;
     std::int32_t minY = 128;
@@ -103,6 +147,12 @@ public:
     // The same walk for a column that only a higher render scale or a wider aspect
     // draws: it marks nothing, so that what counts as seen never depends on them.
     std::int32_t castPictureRay(const Vec2& origin, const Vec2& end, const Vec2& viewDir, RayHit* hits);
+    // The same walks for a thread that casts beside others: with its own probes, and
+    // changing nothing of the world. A view ray (seen given) notes the squares it
+    // would mark; markSeen marks them once every ray is cast.
+    std::int32_t castRayBeside(const Vec2& origin, const Vec2& end, const Vec2& viewDir, RayHit* hits,
+                               ProbeSet& probes, SeenLog* seen) const;
+    void markSeen(const SeenLog& log);
     bool intersectCell(const Vec2& origin, const Vec2& end, float cellX, float cellY, Vec2& hitPoint,
                        float& texU) const;
 
@@ -122,10 +172,8 @@ public:
     std::array<std::uint16_t, kCellCount> solidNeighbours{};
     void findSolidNeighbours();
     std::array<Cell, kCellCount> cells{};
-    // The squares a ray or shot walk has tested since it began or last passed a door:
-    // those whose stamp is the walk's current one.
-    std::array<std::uint16_t, kCellCount> probeStamps{};
-    std::uint16_t probeStamp = 0;
+    // The squares the world's own walks have tested.
+    ProbeSet probes;
     std::int32_t doorCount = 0;
     std::array<DoorRecord, kMaxDoors> doors{};
     std::int32_t switchCount = 0;
@@ -171,10 +219,6 @@ private:
         std::array<std::int32_t, kWalkSteps> rows;
     };
     static void sampleSquares(const Vec2& origin, const Vec2& end, SampleSquares& squares);
-    // Starts a new set of tested squares.
-    void forgetProbes();
-    // Adds the square to the tested ones; false when it was there already.
-    bool takeProbe(std::int32_t index);
     // Bit k set for each solid square k of the 3 by 3 block around (column, row), as
     // in solidNeighbours.
     std::uint32_t solidBlock(std::int32_t column, std::int32_t row) const;
@@ -183,12 +227,16 @@ private:
     // that the walk has not tested yet; true when a face nearer than `nearest` was
     // found and taken.
     bool probeBlock(const Vec2& origin, const Vec2& end, std::int32_t column, std::int32_t row,
-                    std::uint32_t solid, StepHit& nearest);
+                    std::uint32_t solid, ProbeSet& tested, StepHit& nearest) const;
     bool letsWalkPass(std::int32_t index) const;
     // A ray's hit square becomes seen, and at its first sight the square it reveals.
     void markHitSeen(std::int32_t index);
-    template <bool kMarksSeen>
-    std::int32_t walkViewRay(const Vec2& origin, const Vec2& end, const Vec2& viewDir, RayHit* hits);
+    struct MarkNow;
+    struct MarkLater;
+    // Marks says what becomes of the squares the walk passes and the faces it meets.
+    template <typename Marks>
+    std::int32_t walkViewRay(const Vec2& origin, const Vec2& end, const Vec2& viewDir, RayHit* hits,
+                             ProbeSet& tested, Marks marks) const;
     void reportHit(const Actor& actor, std::int32_t actorIndex, float damage);
 
     bool blocksBody(std::int32_t column, std::int32_t row) const;

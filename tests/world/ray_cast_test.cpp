@@ -2,6 +2,7 @@
 #include "world/world.h"
 
 #include <array>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -117,8 +118,8 @@ TEST(RayCast, SquaresTestedBeforeTheStampsWrapAreTestedAgain) {
     // The wall was tested 65,535 walks ago, when the stamps last stood at 1; the next
     // walk takes them round to 1 again.
     auto world = test::makeWorld({"#"}, 12, 10);
-    world->probeStamps[cellIndex(12, 10)] = 1;
-    world->probeStamp = 0xFFFF;
+    world->probes.stamps[cellIndex(12, 10)] = 1;
+    world->probes.stamp = 0xFFFF;
     const Cast result = cast(*world);
     ASSERT_EQ(result.count, 1);
     EXPECT_EQ(result.hits[0].cellIndex, cellIndex(12, 10));
@@ -166,6 +167,77 @@ TEST(RayCast, LevelLinksFillAThickWall) {
     EXPECT_EQ(world->cells[cellIndex(12, 11)].seen, 1);
     EXPECT_EQ(world->cells[cellIndex(13, 11)].seen, 1);
     EXPECT_EQ(world->cells[cellIndex(12, 10)].seen, 0);
+}
+
+// Threads that cast beside each other note what their view rays see and mark it
+// afterwards, band after band: the seen squares, first sights revealing the squares
+// behind them included, and the faces met must be those of the rays cast in turn.
+TEST(RayCast, RaysCastBesideAndMarkedInOrderSeeWhatRaysInTurnSee) {
+    const auto level = [] {
+        return test::makeWorld({"..........", ".###..|#..", ".###..|...", ".###.....#", "......####",
+                                "..#.......", "..#..###.."},
+                               10, 10);
+    };
+    struct Eye {
+        Vec2 position;
+        float angle;
+    };
+    for (const Eye eye : {Eye{{10.5f, 15.5f}, 1.2f}, Eye{{19.5f, 15.5f}, 3.1f}, Eye{{10.5f, 10.5f}, 0.5f}}) {
+        SCOPED_TRACE(eye.angle);
+        auto inTurn = level();
+        auto beside = level();
+        for (auto* world : {inTurn.get(), beside.get()}) {
+            world->cells[cellIndex(16, 11)].doorClosure = 100.0f;
+        }
+        const Vec2 dir{std::cos(eye.angle), std::sin(eye.angle)};
+        constexpr std::int32_t kRays = 320;
+        constexpr std::int32_t kBands = 3;
+        std::array<ProbeSet, kBands> probes{};
+        std::vector<SeenLog> logs(kBands, SeenLog(kRays));
+        for (std::int32_t i = 0; i < kRays; ++i) {
+            const float across = static_cast<float>(i - kRays / 2) / static_cast<float>(kRays);
+            const Vec2 end{eye.position.x + 20.0f * (dir.x + across * dir.y),
+                           eye.position.y + 20.0f * (dir.y - across * dir.x)};
+            std::array<RayHit, kMaxRayHits> expected{};
+            std::array<RayHit, kMaxRayHits> got{};
+            const std::int32_t band = i * kBands / kRays;
+            const std::int32_t count = inTurn->castViewRay(eye.position, end, dir, expected.data());
+            ASSERT_EQ(beside->castRayBeside(eye.position, end, dir, got.data(), probes[band], &logs[band]),
+                      count);
+            for (std::int32_t k = 0; k < count; ++k) {
+                EXPECT_EQ(got[k].cellIndex, expected[k].cellIndex);
+                EXPECT_EQ(got[k].depth, expected[k].depth);
+                EXPECT_EQ(got[k].texU, expected[k].texU);
+            }
+        }
+        std::int32_t seenBefore = 0;
+        for (const Cell& cell : beside->cells) {
+            seenBefore += cell.seen;
+        }
+        EXPECT_EQ(seenBefore, 0) << "a ray cast beside marks nothing itself";
+        for (const SeenLog& log : logs) {
+            beside->markSeen(log);
+        }
+        std::int32_t seen = 0;
+        for (std::int32_t index = 0; index < kCellCount; ++index) {
+            ASSERT_EQ(beside->cells[index].seen, inTurn->cells[index].seen) << index;
+            seen += inTurn->cells[index].seen;
+        }
+        EXPECT_GT(seen, 20);
+    }
+}
+
+TEST(RayCast, APictureRayCastBesideMarksNothing) {
+    auto world = test::makeWorld({"#"}, 12, 10);
+    world->cells[cellIndex(12, 10)].revealLink = 5000;
+    ProbeSet probes;
+    std::array<RayHit, kMaxRayHits> hits{};
+    const Ray ray;
+    ASSERT_EQ(world->castRayBeside(ray.origin, ray.end, ray.viewDir, hits.data(), probes, nullptr), 1);
+    EXPECT_EQ(hits[0].cellIndex, cellIndex(12, 10));
+    for (const Cell& cell : world->cells) {
+        ASSERT_EQ(cell.seen, 0);
+    }
 }
 
 TEST(RayCast, EqualDistancesGoToTheSquareProbedFirst) {
