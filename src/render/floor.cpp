@@ -1,4 +1,3 @@
-#include "render/render_pool.h"
 #include "render/scene_view.h"
 
 #include <algorithm>
@@ -12,9 +11,10 @@ namespace {
 // Columns are swept left to right and the unclaimed rows of each are kept as bits,
 // one 64-bit word per 64 rows, so that a row's stretch of floor or ceiling can be
 // drawn in row order once the column that ends it is reached. The sweep is built for
-// the 240 rows of scale 1 and for the rows of the tallest picture.
+// the rows of each render scale, in whole words.
 constexpr std::int32_t kScaleOneRowWords = (kScreenHeight + 63) / 64;
 constexpr std::int32_t kMaxRowWords = (kMaxRows + 63) / 64;
+static_assert(3 * kScaleOneRowWords < kMaxRowWords && kMaxRowWords <= 4 * kScaleOneRowWords);
 template <std::int32_t kWords> using RowBits = std::array<std::uint64_t, kWords>;
 
 // The fraction of a column (columnFractions) is i * 4096 / width. Where the width
@@ -274,32 +274,21 @@ void openRowsOf(const SceneView& view, std::int32_t column, RowBits<kWords>& cei
     }
 }
 
-// Draws the open rows of one band of bands: row r belongs to band r % bands, so that
-// the open floor far from the horizon is shared by all. A band of rows is drawn the
-// same whoever draws the others.
+// Draws the open rows of columns first to end - 1. A pixel's texel depends on its
+// row and column alone, not on where its run began, so a row cut into several
+// stretches of columns, drawn by as many threads, is drawn to the same bytes.
 template <std::int32_t kWords, typename Texels>
 void sweepOpenRows(SceneView& view, const Texels& floorTexels, const Texels& ceilingTexels,
-                   std::int32_t bandIndex, std::int32_t bands) {
-    RowBits<kWords> band{};
-    for (std::int32_t r = bandIndex; r < view.viewHeight; r += bands) {
-        band[r / 64] |= std::uint64_t{1} << (r % 64);
-    }
+                   std::int32_t first, std::int32_t end) {
     // Only the columns where a run starts are read back, so nothing is cleared.
     std::array<std::int16_t, kWords * 64> runStart;
     RowBits<kWords> shownCeiling{};
     RowBits<kWords> shownFloor{};
-    const std::int32_t columns = view.viewWidth;
-    for (std::int32_t i = 0; i <= columns; ++i) {
+    for (std::int32_t i = first; i <= end; ++i) {
         RowBits<kWords> ceiling{};
         RowBits<kWords> floor{};
-        if (i < columns) {
+        if (i < end) {
             openRowsOf<kWords>(view, i, ceiling, floor);
-            if (bands > 1) {
-                for (std::int32_t word = 0; word < kWords; ++word) {
-                    ceiling[word] &= band[word];
-                    floor[word] &= band[word];
-                }
-            }
         }
         for (std::int32_t word = 0; word < kWords; ++word) {
             // Runs end before they begin, so that a row changing surface between two
@@ -328,6 +317,11 @@ void sweepOpenRows(SceneView& view, const Texels& floorTexels, const Texels& cei
 } // namespace
 
 void SceneView::drawFloorAndCeiling(const Vec2& position, const Vec2& dir, const Vec2& side) {
+    findRowEnds(position, dir, side);
+    drawFloorColumns(0, viewWidth);
+}
+
+void SceneView::findRowEnds(const Vec2& position, const Vec2& dir, const Vec2& side) {
     FixVec posFix;
     FixVec dirFix;
     FixVec sideFix;
@@ -340,30 +334,40 @@ void SceneView::drawFloorAndCeiling(const Vec2& position, const Vec2& dir, const
         lerpFix(leftFar, posFix, rowFractions[r], rowEnds[r].left);
         lerpFix(rightFar, posFix, rowFractions[r], rowEnds[r].right);
     }
+}
 
+namespace {
+
+// The sweep for the rows the picture has, in whole words: 240 rows take 4, 960 take 15.
+template <typename Texels>
+void sweepFor(SceneView& view, const Texels& floorTexels, const Texels& ceilingTexels, std::int32_t first,
+              std::int32_t end) {
+    switch ((view.viewHeight + 63) / 64) {
+    case kScaleOneRowWords:
+        sweepOpenRows<kScaleOneRowWords>(view, floorTexels, ceilingTexels, first, end);
+        break;
+    case 2 * kScaleOneRowWords:
+        sweepOpenRows<2 * kScaleOneRowWords>(view, floorTexels, ceilingTexels, first, end);
+        break;
+    case 3 * kScaleOneRowWords:
+        sweepOpenRows<3 * kScaleOneRowWords>(view, floorTexels, ceilingTexels, first, end);
+        break;
+    default:
+        sweepOpenRows<kMaxRowWords>(view, floorTexels, ceilingTexels, first, end);
+        break;
+    }
+}
+
+} // namespace
+
+void SceneView::drawFloorColumns(std::int32_t first, std::int32_t end) {
     const Texture& floor = *textures[Floor2];
     const Texture& ceiling = *textures[Floor1];
-    const bool small = viewHeight <= kScaleOneRowWords * 64;
-    const bool fits = Texels64::fits(floor) && Texels64::fits(ceiling);
-    const auto sweep = [&](std::int32_t band, std::int32_t bands) {
-        if (fits && small) {
-            sweepOpenRows<kScaleOneRowWords>(*this, Texels64(floor), Texels64(ceiling), band, bands);
-        } else if (fits) {
-            sweepOpenRows<kMaxRowWords>(*this, Texels64(floor), Texels64(ceiling), band, bands);
-        } else if (small) {
-            sweepOpenRows<kScaleOneRowWords>(*this, AnyTexels(floor), AnyTexels(ceiling), band, bands);
-        } else {
-            sweepOpenRows<kMaxRowWords>(*this, AnyTexels(floor), AnyTexels(ceiling), band, bands);
-        }
-    };
-    if (pool == nullptr || pool->bands() == 1) {
-        sweep(0, 1);
-        return;
+    if (Texels64::fits(floor) && Texels64::fits(ceiling)) {
+        sweepFor(*this, Texels64(floor), Texels64(ceiling), first, end);
+    } else {
+        sweepFor(*this, AnyTexels(floor), AnyTexels(ceiling), first, end);
     }
-    // Each thread draws its own rows: every row's runs are its own.
-    const std::int32_t bands = pool->bands();
-    auto band = [bands, &sweep](std::int32_t b) { sweep(b, bands); };
-    pool->run(band);
 }
 
 } // namespace failsafe

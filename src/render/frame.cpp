@@ -1,6 +1,8 @@
 #include "render/render_pool.h"
 #include "render/scene_view.h"
 
+#include <atomic>
+
 namespace failsafe {
 
 namespace {
@@ -14,29 +16,36 @@ constexpr std::int32_t kWeaponDepth = 1;
 
 } // namespace
 
-// A column's pixels depend on its own ray and on the sprites alone, so each band of
-// columns is cast, gets its sprites (every sprite, nearest first, clipped to the
-// band) and its walls without waiting for the others. The squares the rays saw are
-// marked afterwards, band after band, in the order one thread would have marked them.
-void SceneView::drawColumnsInBands(const SpriteDraw& weapon, const Vec2& position, float angle,
-                                   const Vec2& dir, const Vec2& side) {
+// A column's pixels depend on its own ray, the sprites and its row's floor alone, so
+// each stretch of columns is drawn whole, without waiting for the others. Few
+// stretches: each one cuts every row of floor and ceiling into one more run. The
+// squares the rays saw are marked afterwards, stretch after stretch, in the order
+// one thread would have marked them.
+void SceneView::drawInColumnStretches(const SpriteDraw& weapon, const Vec2& position, float angle,
+                                      const Vec2& dir, const Vec2& side) {
     std::array<SpriteDraw, kMaxActors> sprites{};
     const std::int32_t count = actorSprites(position, angle, dir, sprites);
-    const std::int32_t bands = pool->bands();
+    findRowEnds(position, dir, side);
+    const std::int32_t stretches = pool->bands();
+    // A thread that is slow to wake finds its stretch taken by one that is done.
+    std::atomic<std::int32_t> nextStretch{0};
     auto band = [&](std::int32_t b) {
-        const std::int32_t first = viewWidth * b / bands;
-        const std::int32_t end = viewWidth * (b + 1) / bands;
-        castColumnBand(position, dir, side, b, first, end);
         std::uint8_t* const dst = picture.frameBuffer.data();
-        drawSpriteColumns(dst, weapon, first, end, scratch[b]);
-        for (std::int32_t k = 0; k < count; ++k) {
-            drawSpriteColumns(dst, sprites[k], first, end, scratch[b]);
+        for (std::int32_t k = nextStretch++; k < stretches; k = nextStretch++) {
+            const std::int32_t first = viewWidth * k / stretches;
+            const std::int32_t end = viewWidth * (k + 1) / stretches;
+            castColumnBand(position, dir, side, b, first, end, stretchSeen[k]);
+            drawSpriteColumns(dst, weapon, first, end, scratch[b]);
+            for (std::int32_t s = 0; s < count; ++s) {
+                drawSpriteColumns(dst, sprites[s], first, end, scratch[b]);
+            }
+            drawWallColumns(first, end);
+            drawFloorColumns(first, end);
         }
-        drawWallColumns(first, end);
     };
     pool->run(band);
-    for (std::int32_t b = 0; b < bands; ++b) {
-        world->markSeen(rayBands[b].seen);
+    for (std::int32_t k = 0; k < stretches; ++k) {
+        world->markSeen(stretchSeen[k]);
     }
 }
 
@@ -59,10 +68,10 @@ void SceneView::drawView(const Vec2& position, float angle, bool firing) {
         drawSpriteColumns(picture.frameBuffer.data(), weapon, 0, viewWidth, scratch[0]);
         drawActors(position, angle, dir);
         drawWalls();
+        drawFloorAndCeiling(position, dir, side);
     } else {
-        drawColumnsInBands(weapon, position, angle, dir, side);
+        drawInColumnStretches(weapon, position, angle, dir, side);
     }
-    drawFloorAndCeiling(position, dir, side);
 }
 
 } // namespace failsafe

@@ -69,14 +69,16 @@ struct CoverageScratch {
     std::array<std::uint16_t, kMaxRows> spriteDepths{};
 };
 
-// What a thread needs to cast the rays of its band of columns beside the others: its
-// own probes and faces, and the squares its view rays would mark, marked once every
-// band is cast. A band holds at most the 320 rays that mark.
+// What a thread needs to cast rays beside the others: its own probes and faces.
 struct RayBand {
     ProbeSet probes;
-    SeenLog seen{kScreenWidth};
     std::array<RayHit, kMaxColumnHits> hits{};
 };
+
+// A picture drawn on several threads is cut into this many stretches of columns, each
+// taken whole by whichever thread is free: enough that a stretch full of walls or
+// monsters does not keep the others waiting.
+inline constexpr std::int32_t kColumnStretches = 8;
 
 // One sprite as drawSprite takes it: centred on column x and row y.
 struct SpriteDraw {
@@ -120,20 +122,25 @@ public:
                         CoverageScratch& lists);
     void resetCoverage();
     void castColumns(const Vec2& position, const Vec2& dir, const Vec2& side);
-    // The rays of columns first to end - 1 on the thread of band `band`.
+    // The rays of columns first to end - 1 on the thread of band `band`, noting the
+    // squares they see in `seen`.
     void castColumnBand(const Vec2& position, const Vec2& dir, const Vec2& side, std::int32_t band,
-                        std::int32_t first, std::int32_t end);
+                        std::int32_t first, std::int32_t end, SeenLog& seen);
     void drawActors(const Vec2& position, float angle, const Vec2& dir);
-    // The rays, sprites and walls of a large picture, each thread taking a band of
-    // columns through all three.
-    void drawColumnsInBands(const SpriteDraw& weapon, const Vec2& position, float angle, const Vec2& dir,
-                            const Vec2& side);
+    // A large picture on every thread: the columns are cut into one stretch for each
+    // thread, and each stretch is cast and gets its sprites, walls, floor and ceiling
+    // on one thread.
+    void drawInColumnStretches(const SpriteDraw& weapon, const Vec2& position, float angle, const Vec2& dir,
+                               const Vec2& side);
     // The monsters to draw, nearest first; returns how many.
     std::int32_t actorSprites(const Vec2& position, float angle, const Vec2& dir,
                               std::array<SpriteDraw, kMaxActors>& sprites);
     void drawWalls();
     void drawWallColumns(std::int32_t first, std::int32_t end);
     void drawFloorAndCeiling(const Vec2& position, const Vec2& dir, const Vec2& side);
+    // The floor and ceiling rows' end points on the far plane, for every column.
+    void findRowEnds(const Vec2& position, const Vec2& dir, const Vec2& side);
+    void drawFloorColumns(std::int32_t first, std::int32_t end);
 
     // Loading (render/scene_view.cpp).
     bool loadTextures(const DataFolder& data);
@@ -163,6 +170,9 @@ public:
     // One set of scratch lists for each thread; the first for a frame drawn on one.
     std::array<CoverageScratch, kMaxRenderThreads> scratch{};
     std::array<RayBand, kMaxRenderThreads> rayBands{};
+    // What each stretch's rays saw, marked in the stretches' order once all are drawn;
+    // room for the widest stretch, half the picture.
+    std::vector<SeenLog> stretchSeen;
     std::array<RayHit, kMaxColumnHits> columnHits{};
     std::array<std::unique_ptr<Texture>, kTextureCount> textures{};
     std::array<std::int32_t, kMaxColumns> columnFractions{};

@@ -180,13 +180,13 @@ void SceneView::castColumns(const Vec2& position, const Vec2& dir, const Vec2& s
 }
 
 void SceneView::castColumnBand(const Vec2& position, const Vec2& dir, const Vec2& side, std::int32_t band,
-                               std::int32_t first, std::int32_t end) {
+                               std::int32_t first, std::int32_t end, SeenLog& seen) {
     RayBand& rays = rayBands[band];
-    rays.seen.clear();
+    seen.clear();
     castColumnRange(*this, position, dir, side, first, end, rays.hits.data(), scratch[band],
-                    [this, &rays, &position, &dir](bool marksSeen, const Vec2& farEnd, RayHit* hits) {
+                    [this, &rays, &seen, &position, &dir](bool marksSeen, const Vec2& farEnd, RayHit* hits) {
                         return world->castRayBeside(position, farEnd, dir, hits, rays.probes,
-                                                    marksSeen ? &rays.seen : nullptr);
+                                                    marksSeen ? &seen : nullptr);
                     });
 }
 

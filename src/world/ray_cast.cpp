@@ -198,10 +198,22 @@ struct World::MarkNow {
     void hit(std::int32_t index) const { world.markHitSeen(index); }
 };
 
+// A square seen before the rays were cast stays as it is whatever they do, so only
+// the others are noted: in a view looked at for a while, next to none. Nothing marks
+// squares while the rays are cast, so reading them is safe.
 struct World::MarkLater {
+    const World& world;
     SeenLog& log;
-    void passed(std::int32_t index) const { log.passed(index); }
-    void hit(std::int32_t index) const { log.hit(index); }
+    void passed(std::int32_t index) const {
+        if (world.cells[index].seen == 0) {
+            log.passed(index);
+        }
+    }
+    void hit(std::int32_t index) const {
+        if (world.cells[index].seen == 0) {
+            log.hit(index);
+        }
+    }
 };
 
 std::int32_t World::castViewRay(const Vec2& origin, const Vec2& end, const Vec2& viewDir, RayHit* hits) {
@@ -217,7 +229,7 @@ std::int32_t World::castRayBeside(const Vec2& origin, const Vec2& end, const Vec
     if (seen == nullptr) {
         return walkViewRay(origin, end, viewDir, hits, tested, MarkNothing{});
     }
-    return walkViewRay(origin, end, viewDir, hits, tested, MarkLater{*seen});
+    return walkViewRay(origin, end, viewDir, hits, tested, MarkLater{*this, *seen});
 }
 
 void World::markSeen(const SeenLog& log) {

@@ -188,6 +188,12 @@ TEST(RayCast, RaysCastBesideAndMarkedInOrderSeeWhatRaysInTurnSee) {
         auto beside = level();
         for (auto* world : {inTurn.get(), beside.get()}) {
             world->cells[cellIndex(16, 11)].doorClosure = 100.0f;
+            // Squares seen in earlier frames, a thick wall's face among them, whose
+            // next sight reveals nothing.
+            for (const std::int32_t x : {11, 12, 13, 14, 15}) {
+                world->cells[cellIndex(x, 10)].seen = 1;
+            }
+            world->cells[cellIndex(11, 12)].seen = 1;
         }
         const Vec2 dir{std::cos(eye.angle), std::sin(eye.angle)};
         constexpr std::int32_t kRays = 320;
@@ -214,7 +220,7 @@ TEST(RayCast, RaysCastBesideAndMarkedInOrderSeeWhatRaysInTurnSee) {
         for (const Cell& cell : beside->cells) {
             seenBefore += cell.seen;
         }
-        EXPECT_EQ(seenBefore, 0) << "a ray cast beside marks nothing itself";
+        EXPECT_EQ(seenBefore, 6) << "a ray cast beside marks nothing itself";
         for (const SeenLog& log : logs) {
             beside->markSeen(log);
         }
