@@ -63,7 +63,7 @@ constexpr std::int32_t indexShift(std::int32_t k) {
 
 // Runs once a frame in the window's present: the palette becomes 32-bit words first,
 // so that each pixel costs one look-up, and the indices are read eight at a time.
-void FlipChain::convertToArgb(std::uint32_t* argb) const {
+void FlipChain::convertToArgb(std::uint32_t* argb, std::int32_t rowWords) const {
     std::array<std::uint32_t, kPaletteSize> words{};
     for (std::int32_t i = 0; i < kPaletteSize; ++i) {
         words[i] = 0xFF000000u | (std::uint32_t{entries[i].red} << 16) |
@@ -72,12 +72,13 @@ void FlipChain::convertToArgb(std::uint32_t* argb) const {
     const std::uint8_t* const image = frontPixels();
     const std::int32_t pitch = rowPitch;
     const std::int32_t width = picture.width;
+    const std::ptrdiff_t outPitch = rowWords > width ? rowWords : width;
     // A widescreen picture's width need not be a multiple of 8: its last few
     // pixels of a row go one at a time.
     const std::int32_t wholeEights = width - width % 8;
     for (std::int32_t y = 0; y < picture.height; ++y) {
         const std::uint8_t* const row = image + static_cast<std::ptrdiff_t>(y) * pitch;
-        std::uint32_t* const out = argb + static_cast<std::ptrdiff_t>(y) * width;
+        std::uint32_t* const out = argb + y * outPitch;
         std::int32_t x = 0;
         for (; x < wholeEights; x += 8) {
             std::uint64_t eight = 0;

@@ -33,8 +33,9 @@ public:
 
     // The visible picture through the palette in force, width x height RGB bytes.
     void captureRgb(std::uint8_t* rgb) const;
-    // The same, as 0xAARRGGBB words for a 32-bit texture.
-    void convertToArgb(std::uint32_t* argb) const;
+    // The same, as 0xAARRGGBB words for a 32-bit texture whose rows start
+    // rowWords words apart (0: rows of the picture's width, back to back).
+    void convertToArgb(std::uint32_t* argb, std::int32_t rowWords = 0) const;
     // The same, as red, green, blue, 255 bytes for a browser's canvas.
     void convertToRgba(std::uint8_t* rgba) const;
 

@@ -318,8 +318,17 @@ void SdlPlatform::presentFront() {
     if (renderer == nullptr || minimised) {
         return;
     }
-    chain.convertToArgb(argbPixels.data());
-    SDL_UpdateTexture(texture, nullptr, argbPixels.data(), chain.size().width * 4);
+    // Straight into the texture's own memory where the renderer lends it: at render
+    // scale 4 that saves copying a 5 MB picture once more every frame.
+    void* lent = nullptr;
+    int lentPitch = 0;
+    if (SDL_LockTexture(texture, nullptr, &lent, &lentPitch) == 0) {
+        chain.convertToArgb(static_cast<std::uint32_t*>(lent), lentPitch / 4);
+        SDL_UnlockTexture(texture);
+    } else {
+        chain.convertToArgb(argbPixels.data());
+        SDL_UpdateTexture(texture, nullptr, argbPixels.data(), chain.size().width * 4);
+    }
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, texture, nullptr, nullptr);

@@ -148,10 +148,23 @@ TEST(FlipChain, TextureConversionAgreesWithTheCaptureOnEveryPixel) {
     const std::vector<std::uint8_t> rgb = capture(chain);
     std::vector<std::uint32_t> argb(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
     chain.convertToArgb(argb.data());
+    // A texture lent with rows wider than the picture, as a renderer may: the rows
+    // land at its pitch and the padding is left alone.
+    constexpr std::int32_t kLentPitch = kScreenWidth + 24;
+    std::vector<std::uint32_t> lent(static_cast<std::size_t>(kLentPitch) * kScreenHeight, 0x12345678u);
+    chain.convertToArgb(lent.data(), kLentPitch);
     for (std::size_t n = 0; n < argb.size(); ++n) {
         const std::uint32_t expected = 0xFF000000u | (std::uint32_t{rgb[n * 3]} << 16) |
                                        (std::uint32_t{rgb[n * 3 + 1]} << 8) | rgb[n * 3 + 2];
         ASSERT_EQ(argb[n], expected) << "pixel " << n % kScreenWidth << ", " << n / kScreenWidth;
+        const std::size_t x = n % kScreenWidth;
+        const std::size_t y = n / kScreenWidth;
+        ASSERT_EQ(lent[y * kLentPitch + x], expected) << "lent pixel " << x << ", " << y;
+    }
+    for (std::size_t y = 0; y < kScreenHeight; ++y) {
+        for (std::size_t x = kScreenWidth; x < kLentPitch; ++x) {
+            ASSERT_EQ(lent[y * kLentPitch + x], 0x12345678u) << "padding " << x << ", " << y;
+        }
     }
 }
 
