@@ -222,7 +222,11 @@ void SceneView::drawWallColumn(std::uint8_t* dst, std::int32_t column, std::int3
     // run it past its last; every caller passes 255 or a door's 0..254.
     closure = std::clamp(closure, 0, kClosedDoor);
     const std::int32_t shade = rowShadeLevel(horizonRow - std::int64_t{top}, scale);
-    const std::int32_t u = ((textureColumn % texture.width) + texture.width) % texture.width;
+    // The column wrapped into the texture; a mask for the power-of-two widths of the
+    // game's textures, the same number without two divisions a slice.
+    const std::int32_t width = texture.width;
+    const std::int32_t u =
+        (width & (width - 1)) == 0 ? textureColumn & (width - 1) : ((textureColumn % width) + width) % width;
 
     // Texture rows per screen row in 15-bit fixed point. With the closure in range,
     // (y - top) * step + offset stays below 255 * 8192 on every row of the face, so
