@@ -4,6 +4,10 @@
 #include <bit>
 #include <type_traits>
 
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 namespace failsafe {
 
 namespace {
@@ -107,6 +111,12 @@ struct Texels64 {
     // word: the texel column is then one shift, with nothing above it to mask.
     static std::uint32_t scaled(std::uint32_t sum) { return sum << 8; }
     std::uint8_t at(std::uint32_t x, std::uint32_t y) const { return pixels[((y >> 26) << 6) | (x >> 26)]; }
+#if defined(__SSE2__) && defined(__x86_64__)
+    // The texel indices of four positions at once.
+    static __m128i indices(__m128i x, __m128i y) {
+        return _mm_or_si128(_mm_slli_epi32(_mm_srli_epi32(y, 26), 6), _mm_srli_epi32(x, 26));
+    }
+#endif
 };
 
 // One row of floor or ceiling at any width, where the column fractions follow no
@@ -152,6 +162,67 @@ void drawPeriodicSurfaceRun(const SceneView& view, const Texels texels, std::uin
     }
 }
 
+#if defined(__SSE2__) && defined(__x86_64__)
+// Twenty columns at a time from a column that starts the five: twenty columns hold
+// four whole periods of the steps, so every column's texel position moves on by the
+// same sum over twenty, and four columns' positions are added, shifted and combined
+// in one go. The sums wrap in 32 bits as the one-by-one additions do, to the same
+// bits. Returns the column it stopped at, with x and y that column's position.
+template <typename Step>
+std::int32_t drawTwentyColumnBlocks(const Texels64 texels, std::uint8_t* const out,
+                                    const std::uint8_t* const shades, std::uint32_t& x, std::uint32_t& y,
+                                    std::int32_t i, std::int32_t end, const Step& step) {
+    constexpr std::int32_t kBlock = 4 * kFractionPeriod;
+    // Shorter runs do not repay the setting up.
+    if (end - i < 2 * kBlock) {
+        return i;
+    }
+    alignas(16) std::array<std::uint32_t, kBlock> xs;
+    alignas(16) std::array<std::uint32_t, kBlock> ys;
+    for (std::int32_t j = 0; j < kBlock; ++j) {
+        xs[j] = x;
+        ys[j] = y;
+        step(j); // i starts the five: column i + j is j's place in them
+    }
+    const __m128i xAdvance = _mm_set1_epi32(static_cast<std::int32_t>(x - xs[0]));
+    const __m128i yAdvance = _mm_set1_epi32(static_cast<std::int32_t>(y - ys[0]));
+    const auto load = [](const std::uint32_t* from) {
+        return _mm_load_si128(reinterpret_cast<const __m128i*>(from));
+    };
+    __m128i x0 = load(&xs[0]), x1 = load(&xs[4]), x2 = load(&xs[8]), x3 = load(&xs[12]), x4 = load(&xs[16]);
+    __m128i y0 = load(&ys[0]), y1 = load(&ys[4]), y2 = load(&ys[8]), y3 = load(&ys[12]), y4 = load(&ys[16]);
+    // The four indices come out two to a 64-bit register.
+    const auto plotFour = [&](std::int32_t at, __m128i indices) {
+        const auto low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(indices));
+        const auto high = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(indices, indices)));
+        out[at] = shades[texels.pixels[static_cast<std::uint32_t>(low)]];
+        out[at + 1] = shades[texels.pixels[low >> 32]];
+        out[at + 2] = shades[texels.pixels[static_cast<std::uint32_t>(high)]];
+        out[at + 3] = shades[texels.pixels[high >> 32]];
+    };
+    for (; i + kBlock <= end; i += kBlock) {
+        plotFour(i, Texels64::indices(x0, y0));
+        plotFour(i + 4, Texels64::indices(x1, y1));
+        plotFour(i + 8, Texels64::indices(x2, y2));
+        plotFour(i + 12, Texels64::indices(x3, y3));
+        plotFour(i + 16, Texels64::indices(x4, y4));
+        x0 = _mm_add_epi32(x0, xAdvance);
+        x1 = _mm_add_epi32(x1, xAdvance);
+        x2 = _mm_add_epi32(x2, xAdvance);
+        x3 = _mm_add_epi32(x3, xAdvance);
+        x4 = _mm_add_epi32(x4, xAdvance);
+        y0 = _mm_add_epi32(y0, yAdvance);
+        y1 = _mm_add_epi32(y1, yAdvance);
+        y2 = _mm_add_epi32(y2, yAdvance);
+        y3 = _mm_add_epi32(y3, yAdvance);
+        y4 = _mm_add_epi32(y4, yAdvance);
+    }
+    x = static_cast<std::uint32_t>(_mm_cvtsi128_si32(x0));
+    y = static_cast<std::uint32_t>(_mm_cvtsi128_si32(y0));
+    return i;
+}
+#endif
+
 // One row at a width whose fractions repeat every five columns: each pixel's texel is
 // two additions on from the last, by one of two steps held in registers.
 template <std::int32_t kWidth, typename Texels>
@@ -194,6 +265,11 @@ void drawFiveColumnRun(const SceneView& view, const Texels texels, std::uint8_t*
         plot(i);
         step(i);
     }
+#if defined(__SSE2__) && defined(__x86_64__)
+    if constexpr (std::is_same_v<Texels, Texels64>) {
+        i = drawTwentyColumnBlocks(texels, out, shades, x, y, i, end, step);
+    }
+#endif
     for (; i + kFractionPeriod <= end; i += kFractionPeriod) {
         plot(i);
         stepAfter(First{});
