@@ -98,7 +98,7 @@ BENCHMARK_CAPTURE(BM_RenderFrameScaled, start_16x9, kStartView, 427)
     ->Unit(benchmark::kMicrosecond);
 
 // The display's conversion of the picture to 32-bit colour at a render scale: the
-// present step's own work before the texture upload.
+// present step's own work before the texture upload, on one thread or shared by four.
 void BM_PresentFrameScaled(benchmark::State& state) {
     CommittedGame committed;
     if (!committed.start(state, shapeOf(state, kScreenWidth))) {
@@ -107,13 +107,19 @@ void BM_PresentFrameScaled(benchmark::State& state) {
     committed.renderer().renderFrame(committed.platform, kStartView.position, kStartView.angle, false);
     const FlipChain& chain = committed.platform.display();
     std::vector<std::uint32_t> argb(static_cast<std::size_t>(chain.size().pixels()));
+    RenderPool pool(static_cast<std::int32_t>(state.range(1)));
     for (auto _ : state) {
-        chain.convertToArgb(argb.data());
+        chain.convertToArgb(argb.data(), 0, &pool);
         benchmark::DoNotOptimize(argb.data());
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_PresentFrameScaled)->ArgNames({"scale", "threads"})->Args({4, 1})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentFrameScaled)
+    ->ArgNames({"scale", "threads"})
+    ->Args({4, 1})
+    ->Args({4, 4})
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
 // What a run of the pool costs with nothing to do: the wake-up of its threads and
 // the wait for them, the least that sharing a frame adds.

@@ -1,5 +1,8 @@
 #include "platform/flip_chain.h"
 
+#include "platform/render_pool.h"
+
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -61,9 +64,23 @@ constexpr std::int32_t indexShift(std::int32_t k) {
 
 } // namespace
 
+void FlipChain::convertToArgb(std::uint32_t* argb, std::int32_t rowWords, RenderPool* pool) const {
+    if (pool == nullptr || pool->bands() == 1) {
+        convertRowsToArgb(argb, rowWords, 0, picture.height);
+        return;
+    }
+    const std::int32_t rows = picture.height;
+    const std::int32_t bands = pool->bands();
+    auto band = [this, argb, rowWords, rows, bands](std::int32_t b) {
+        convertRowsToArgb(argb, rowWords, rows * b / bands, rows * (b + 1) / bands);
+    };
+    pool->run(band);
+}
+
 // Runs once a frame in the window's present: the palette becomes 32-bit words first,
 // so that each pixel costs one look-up, and the indices are read eight at a time.
-void FlipChain::convertToArgb(std::uint32_t* argb, std::int32_t rowWords) const {
+void FlipChain::convertRowsToArgb(std::uint32_t* argb, std::int32_t rowWords, std::int32_t firstRow,
+                                  std::int32_t endRow) const {
     std::array<std::uint32_t, kPaletteSize> words{};
     for (std::int32_t i = 0; i < kPaletteSize; ++i) {
         words[i] = 0xFF000000u | (std::uint32_t{entries[i].red} << 16) |
@@ -76,7 +93,7 @@ void FlipChain::convertToArgb(std::uint32_t* argb, std::int32_t rowWords) const 
     // A widescreen picture's width need not be a multiple of 8: its last few
     // pixels of a row go one at a time.
     const std::int32_t wholeEights = width - width % 8;
-    for (std::int32_t y = 0; y < picture.height; ++y) {
+    for (std::int32_t y = std::max(firstRow, 0); y < std::min(endRow, picture.height); ++y) {
         const std::uint8_t* const row = image + static_cast<std::ptrdiff_t>(y) * pitch;
         std::uint32_t* const out = argb + y * outPitch;
         std::int32_t x = 0;

@@ -8,6 +8,8 @@
 
 namespace failsafe {
 
+class RenderPool;
+
 // An 8-bit flipping display in memory: a visible and a hidden image of palette
 // indices and the palette in force. Both backends keep one, so that the player sees
 // the game's picture as an 8-bit display shows it: a flip swaps the images, and a
@@ -34,8 +36,12 @@ public:
     // The visible picture through the palette in force, width x height RGB bytes.
     void captureRgb(std::uint8_t* rgb) const;
     // The same, as 0xAARRGGBB words for a 32-bit texture whose rows start
-    // rowWords words apart (0: rows of the picture's width, back to back).
-    void convertToArgb(std::uint32_t* argb, std::int32_t rowWords = 0) const;
+    // rowWords words apart (0: rows of the picture's width, back to back), the rows
+    // shared by the pool's threads where one is given.
+    void convertToArgb(std::uint32_t* argb, std::int32_t rowWords = 0, RenderPool* pool = nullptr) const;
+    // Rows firstRow to endRow - 1 only, for threads that share the picture's rows.
+    void convertRowsToArgb(std::uint32_t* argb, std::int32_t rowWords, std::int32_t firstRow,
+                           std::int32_t endRow) const;
     // The same, as red, green, blue, 255 bytes for a browser's canvas.
     void convertToRgba(std::uint8_t* rgba) const;
 

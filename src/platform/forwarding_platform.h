@@ -20,6 +20,7 @@ public:
     void unlockBackBuffer() override { inner.unlockBackBuffer(); }
     void flip() override { inner.flip(); }
     void setPalette(const PaletteEntry* entries) override { inner.setPalette(entries); }
+    void shareThreads(RenderPool* pool) override { inner.shareThreads(pool); }
     void showCursor(bool visible) override { inner.showCursor(visible); }
     void setMouseInUse(bool inUse) override { inner.setMouseInUse(inUse); }
     void playSound(SoundEffect effect, float pan, float volume) override {

@@ -55,6 +55,8 @@ struct PictureSize {
 
 // The few things the game needs of the machine it runs on. The game core talks to
 // the outside world through this and nothing else.
+class RenderPool;
+
 class Platform {
 public:
     virtual ~Platform() = default;
@@ -78,6 +80,10 @@ public:
     virtual void flip() = 0;
     // Takes effect on the visible picture at once, as an 8-bit display does.
     virtual void setPalette(const PaletteEntry* entries) = 0;
+    // Threads the display may share the turning of a large picture into the window's
+    // colours with, the ones the picture is drawn with; nullptr takes them back before
+    // they go. A backend that shows the picture some other way ignores them.
+    virtual void shareThreads(RenderPool* pool) { (void)pool; }
     virtual void showCursor(bool visible) = 0;
     // Whether the game reads the mouse at present. While it does not (the PDA is up),
     // a game in a window lets the pointer go, so that the window can be handled.

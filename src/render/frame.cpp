@@ -1,4 +1,4 @@
-#include "render/render_pool.h"
+#include "platform/render_pool.h"
 #include "render/scene_view.h"
 
 #include <atomic>

@@ -3,7 +3,7 @@
 #include "display/display.h"
 #include "pda/pda_screen.h"
 #include "platform/platform.h"
-#include "render/render_pool.h"
+#include "platform/render_pool.h"
 #include "render/scene_view.h"
 #include "world/vector_math.h"
 
@@ -30,7 +30,10 @@ public:
     // with one line on stderr naming the cause and the display closed again, on the
     // first step that fails.
     bool init(Platform& screen, World* levelWorld, const DataFolder& data, const RenderShape& shape = {});
-    void release(Platform& screen) { display.releaseDisplay(screen); }
+    void release(Platform& screen) {
+        screen.shareThreads(nullptr);
+        display.releaseDisplay(screen);
+    }
 
     // Draws the 3-D view with the radio notice into the picture.
     void drawView(const Vec2& position, float angle, bool firing);

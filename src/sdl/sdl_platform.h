@@ -49,6 +49,7 @@ public:
     void unlockBackBuffer() override {}
     void flip() override;
     void setPalette(const PaletteEntry* entries) override;
+    void shareThreads(RenderPool* pool) override { sharedPool = pool; }
     void showCursor(bool visible) override;
     void setMouseInUse(bool inUse) override { mouseInUse = inUse; }
     void playSound(SoundEffect effect, float pan, float volume) override { audio.play(effect, pan, volume); }
@@ -102,6 +103,8 @@ private:
 
     FlipChain chain;
     std::vector<std::uint32_t> argbPixels;
+    // The renderer's threads, shared for the conversion of a large picture.
+    RenderPool* sharedPool = nullptr;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;

@@ -323,7 +323,7 @@ void SdlPlatform::presentFront() {
     void* lent = nullptr;
     int lentPitch = 0;
     if (SDL_LockTexture(texture, nullptr, &lent, &lentPitch) == 0) {
-        chain.convertToArgb(static_cast<std::uint32_t*>(lent), lentPitch / 4);
+        chain.convertToArgb(static_cast<std::uint32_t*>(lent), lentPitch / 4, sharedPool);
         SDL_UnlockTexture(texture);
     } else {
         chain.convertToArgb(argbPixels.data());

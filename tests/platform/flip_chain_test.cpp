@@ -1,8 +1,10 @@
 #include "platform/flip_chain.h"
+#include "platform/render_pool.h"
 
 #include <array>
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <utility>
 #include <vector>
 
 namespace failsafe {
@@ -153,6 +155,17 @@ TEST(FlipChain, TextureConversionAgreesWithTheCaptureOnEveryPixel) {
     constexpr std::int32_t kLentPitch = kScreenWidth + 24;
     std::vector<std::uint32_t> lent(static_cast<std::size_t>(kLentPitch) * kScreenHeight, 0x12345678u);
     chain.convertToArgb(lent.data(), kLentPitch);
+    // And in bands of rows, as threads share it: uneven bands, one of them empty.
+    std::vector<std::uint32_t> banded(argb.size(), 0);
+    for (const auto& [first, end] :
+         {std::pair{0, 7}, std::pair{7, 7}, std::pair{7, 150}, std::pair{150, 999}}) {
+        chain.convertRowsToArgb(banded.data(), 0, first, end);
+    }
+    EXPECT_EQ(banded, argb);
+    std::vector<std::uint32_t> pooled(argb.size(), 0);
+    RenderPool pool(3);
+    chain.convertToArgb(pooled.data(), 0, &pool);
+    EXPECT_EQ(pooled, argb);
     for (std::size_t n = 0; n < argb.size(); ++n) {
         const std::uint32_t expected = 0xFF000000u | (std::uint32_t{rgb[n * 3]} << 16) |
                                        (std::uint32_t{rgb[n * 3 + 1]} << 8) | rgb[n * 3 + 2];

@@ -1,4 +1,4 @@
-#include "render/render_pool.h"
+#include "platform/render_pool.h"
 
 #include <algorithm>
 #include <chrono>
