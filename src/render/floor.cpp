@@ -168,10 +168,10 @@ void drawPeriodicSurfaceRun(const SceneView& view, const Texels texels, std::uin
 // same sum over twenty, and four columns' positions are added, shifted and combined
 // in one go. The sums wrap in 32 bits as the one-by-one additions do, to the same
 // bits. Returns the column it stopped at, with x and y that column's position.
-template <typename Step>
+template <typename FiveSteps>
 std::int32_t drawTwentyColumnBlocks(const Texels64 texels, std::uint8_t* const out,
                                     const std::uint8_t* const shades, std::uint32_t& x, std::uint32_t& y,
-                                    std::int32_t i, std::int32_t end, const Step& step) {
+                                    std::int32_t i, std::int32_t end, const FiveSteps& fiveSteps) {
     constexpr std::int32_t kBlock = 4 * kFractionPeriod;
     // Shorter runs do not repay the setting up.
     if (end - i < 2 * kBlock) {
@@ -179,10 +179,11 @@ std::int32_t drawTwentyColumnBlocks(const Texels64 texels, std::uint8_t* const o
     }
     alignas(16) std::array<std::uint32_t, kBlock> xs;
     alignas(16) std::array<std::uint32_t, kBlock> ys;
-    for (std::int32_t j = 0; j < kBlock; ++j) {
-        xs[j] = x;
-        ys[j] = y;
-        step(j); // i starts the five: column i + j is j's place in them
+    for (std::int32_t j = 0; j < kBlock; j += kFractionPeriod) {
+        fiveSteps([&](std::int32_t k) {
+            xs[j + k] = x;
+            ys[j + k] = y;
+        });
     }
     const __m128i xAdvance = _mm_set1_epi32(static_cast<std::int32_t>(x - xs[0]));
     const __m128i yAdvance = _mm_set1_epi32(static_cast<std::int32_t>(y - ys[0]));
@@ -254,11 +255,20 @@ void drawFiveColumnRun(const SceneView& view, const Texels texels, std::uint8_t*
             y += yShorter;
         }
     };
-    using First = std::integral_constant<std::int32_t, 0>;
-    using Second = std::integral_constant<std::int32_t, 1>;
-    using Third = std::integral_constant<std::int32_t, 2>;
-    using Fourth = std::integral_constant<std::int32_t, 3>;
-    using Fifth = std::integral_constant<std::int32_t, 4>;
+    // Five columns from one that starts the five: each column k of them is handed to
+    // `each`, then passed.
+    const auto fiveSteps = [&](const auto& each) {
+        each(0);
+        stepAfter(std::integral_constant<std::int32_t, 0>{});
+        each(1);
+        stepAfter(std::integral_constant<std::int32_t, 1>{});
+        each(2);
+        stepAfter(std::integral_constant<std::int32_t, 2>{});
+        each(3);
+        stepAfter(std::integral_constant<std::int32_t, 3>{});
+        each(4);
+        stepAfter(std::integral_constant<std::int32_t, 4>{});
+    };
 
     std::int32_t i = from;
     for (; i < end && i % kFractionPeriod != 0; ++i) {
@@ -267,20 +277,11 @@ void drawFiveColumnRun(const SceneView& view, const Texels texels, std::uint8_t*
     }
 #if defined(__SSE2__) && defined(__x86_64__)
     if constexpr (std::is_same_v<Texels, Texels64>) {
-        i = drawTwentyColumnBlocks(texels, out, shades, x, y, i, end, step);
+        i = drawTwentyColumnBlocks(texels, out, shades, x, y, i, end, fiveSteps);
     }
 #endif
     for (; i + kFractionPeriod <= end; i += kFractionPeriod) {
-        plot(i);
-        stepAfter(First{});
-        plot(i + 1);
-        stepAfter(Second{});
-        plot(i + 2);
-        stepAfter(Third{});
-        plot(i + 3);
-        stepAfter(Fourth{});
-        plot(i + 4);
-        stepAfter(Fifth{});
+        fiveSteps([&](std::int32_t k) { plot(i + k); });
     }
     for (; i < end; ++i) {
         plot(i);
