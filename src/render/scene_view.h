@@ -37,7 +37,24 @@ inline constexpr std::int32_t kMaxColumnHits = kMaxRayHits;
 // ceiling, lies `rows` from the horizon row is drawn at shade level rows / 2, in
 // rows of the picture at scale 1.
 inline std::int32_t rowShadeLevel(std::int64_t rows, std::int32_t scale) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(rows / (2 * scale), 0, kMaxShadeLevel));
+    // Every slice and row asks: the usual scales divide by a constant, which is a
+    // shift, where any other scale takes a division of 64 bits.
+    std::int64_t level = 0;
+    switch (scale) {
+    case 1:
+        level = rows / 2;
+        break;
+    case 2:
+        level = rows / 4;
+        break;
+    case 4:
+        level = rows / 8;
+        break;
+    default:
+        level = rows / (2 * scale);
+        break;
+    }
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(level, 0, kMaxShadeLevel));
 }
 
 // A sprite of the given height centred on row y: a quarter of its height, raised by
