@@ -163,6 +163,51 @@ void drawPeriodicSurfaceRun(const SceneView& view, const Texels texels, std::uin
 }
 
 #if defined(__SSE2__) && defined(__x86_64__)
+// Four pixels from their texel indices, which come out two to a 64-bit register.
+inline void plotFourTexels(const Texels64 texels, std::uint8_t* const out, const std::uint8_t* const shades,
+                           __m128i indices) {
+    const auto low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(indices));
+    const auto high = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(indices, indices)));
+    out[0] = shades[texels.pixels[static_cast<std::uint32_t>(low)]];
+    out[1] = shades[texels.pixels[low >> 32]];
+    out[2] = shades[texels.pixels[static_cast<std::uint32_t>(high)]];
+    out[3] = shades[texels.pixels[high >> 32]];
+}
+
+// The low 32 bits of each lane's product with the same factor in every lane: SSE2
+// multiplies only the even lanes, so the odd ones take a second multiply.
+inline __m128i multiplyLanes(__m128i lanes, __m128i factor) {
+    const __m128i even = _mm_mul_epu32(lanes, factor);
+    const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(lanes, 32), factor);
+    return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
+                              _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+}
+
+// A row at a width whose fractions repeat not every five columns (384 columns, 427,
+// 560, 960, ...), four columns at a time: each column's position is its own
+// fraction times the row's step, as one at a time, in 32-bit wrapping arithmetic.
+// Returns the column it stopped at, fewer than four before the end.
+std::int32_t drawFourColumnsAtATime(const SceneView& view, const Texels64 texels, std::uint8_t* const out,
+                                    const std::uint8_t* const shades, const RowEnds& ends, std::uint32_t dx,
+                                    std::uint32_t dy, std::int32_t from, std::int32_t end) {
+    const auto lane = [](std::uint32_t value) { return _mm_set1_epi32(static_cast<std::int32_t>(value)); };
+    const __m128i leftX = lane(Texels64::scaled(static_cast<std::uint32_t>(ends.left.x) << 12));
+    const __m128i leftY = lane(Texels64::scaled(static_cast<std::uint32_t>(ends.left.y) << 12));
+    const __m128i stepX = lane(Texels64::scaled(dx));
+    const __m128i stepY = lane(Texels64::scaled(dy));
+    const std::int32_t* const fractions = view.columnFractions.data();
+    std::int32_t i = from;
+    for (; i + 4 <= end; i += 4) {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fractions + i));
+        const __m128i x = _mm_add_epi32(leftX, multiplyLanes(c, stepX));
+        const __m128i y = _mm_add_epi32(leftY, multiplyLanes(c, stepY));
+        plotFourTexels(texels, out + i, shades, Texels64::indices(x, y));
+    }
+    return i;
+}
+#endif
+
+#if defined(__SSE2__) && defined(__x86_64__)
 // Twenty columns at a time from a column that starts the five: twenty columns hold
 // four whole periods of the steps, so every column's texel position moves on by the
 // same sum over twenty, and four columns' positions are added, shifted and combined
@@ -192,14 +237,8 @@ std::int32_t drawTwentyColumnBlocks(const Texels64 texels, std::uint8_t* const o
     };
     __m128i x0 = load(&xs[0]), x1 = load(&xs[4]), x2 = load(&xs[8]), x3 = load(&xs[12]), x4 = load(&xs[16]);
     __m128i y0 = load(&ys[0]), y1 = load(&ys[4]), y2 = load(&ys[8]), y3 = load(&ys[12]), y4 = load(&ys[16]);
-    // The four indices come out two to a 64-bit register.
     const auto plotFour = [&](std::int32_t at, __m128i indices) {
-        const auto low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(indices));
-        const auto high = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(indices, indices)));
-        out[at] = shades[texels.pixels[static_cast<std::uint32_t>(low)]];
-        out[at + 1] = shades[texels.pixels[low >> 32]];
-        out[at + 2] = shades[texels.pixels[static_cast<std::uint32_t>(high)]];
-        out[at + 3] = shades[texels.pixels[high >> 32]];
+        plotFourTexels(texels, out + at, shades, indices);
     };
     for (; i + kBlock <= end; i += kBlock) {
         plotFour(i, Texels64::indices(x0, y0));
@@ -317,6 +356,11 @@ void drawSurfaceRun(SceneView& view, const Texels texels, std::int32_t r, std::i
         drawFiveColumnRun<4 * kScreenWidth>(view, texels, out, shades, ends, dx, dy, from, end);
         break;
     default:
+#if defined(__SSE2__) && defined(__x86_64__)
+        if constexpr (std::is_same_v<Texels, Texels64>) {
+            from = drawFourColumnsAtATime(view, texels, out, shades, ends, dx, dy, from, end);
+        }
+#endif
         if (view.fractionPeriod > 0) {
             drawPeriodicSurfaceRun(view, texels, out, shades, ends, dx, dy, from, end);
         } else {
