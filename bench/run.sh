@@ -21,8 +21,9 @@ if [[ ! -x "$bench" ]]; then
 fi
 
 results=$(mktemp)
+json=$(mktemp)
 log=$(mktemp)
-trap 'rm -f "$results" "$log"' EXIT
+trap 'rm -f "$results" "$json" "$log"' EXIT
 
 # Interleaved repetitions spread any slow spell of the machine over all benchmarks
 # instead of one. BM_Floor always runs, whatever the filter, so that there is a ratio.
@@ -36,11 +37,30 @@ for option in "$@"; do
 done
 taskset -c "$core" "$bench" --benchmark_filter="$filter" --benchmark_repetitions="$repetitions" \
     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
-    --benchmark_min_time=0.2 --benchmark_out="$results" --benchmark_out_format=csv \
+    --benchmark_min_time=0.2 --benchmark_out="$json" --benchmark_out_format=json \
     ${extra[@]+"${extra[@]}"} >/dev/null 2>"$log" || {
     cat "$log" >&2
     exit 1
 }
+
+# The results are written as JSON, since the CSV writer stops at the first benchmark
+# whose counters (Mpixels/s) the ones before it lacked, and turned here into the CSV
+# rows read below. Each result gives its name, iterations and times in that order,
+# one field a line, and its time unit after them.
+awk -F': ' '
+    function value(field) {
+        sub(/,$/, "", field)
+        return field
+    }
+    /^ *"name": / { name = value($2) }
+    /^ *"iterations": / { iterations = value($2) }
+    /^ *"real_time": / { real = value($2) }
+    /^ *"cpu_time": / { cpu = value($2) }
+    /^ *"time_unit": / {
+        unit = value($2)
+        gsub(/"/, "", unit)
+        print name "," iterations "," real "," cpu "," unit
+    }' "$json" >"$results"
 
 # The benchmarks in the order they are registered, then the CSV rows:
 # "NAME_median",iterations,real_time,cpu_time,time_unit,... The processor time of the
