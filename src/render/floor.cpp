@@ -183,69 +183,52 @@ inline __m128i multiplyLanes(__m128i lanes, __m128i factor) {
                               _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
 }
 
-// A row at a width whose fractions repeat not every five columns (384 columns, 427,
-// 560, 960, ...), four columns at a time: each column's position is its own
-// fraction times the row's step, as one at a time, in 32-bit wrapping arithmetic.
-// Returns the column it stopped at, fewer than four before the end.
-std::int32_t drawFourColumnsAtATime(const SceneView& view, const Texels64 texels, std::uint8_t* const out,
-                                    const std::uint8_t* const shades, const RowEnds& ends, std::uint32_t dx,
-                                    std::uint32_t dy, std::int32_t from, std::int32_t end) {
-    const auto lane = [](std::uint32_t value) { return _mm_set1_epi32(static_cast<std::int32_t>(value)); };
-    const __m128i leftX = lane(Texels64::scaled(static_cast<std::uint32_t>(ends.left.x) << 12));
-    const __m128i leftY = lane(Texels64::scaled(static_cast<std::uint32_t>(ends.left.y) << 12));
-    const __m128i stepX = lane(Texels64::scaled(dx));
-    const __m128i stepY = lane(Texels64::scaled(dy));
-    const std::int32_t* const fractions = view.columnFractions.data();
-    std::int32_t i = from;
-    for (; i + 4 <= end; i += 4) {
-        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fractions + i));
-        const __m128i x = _mm_add_epi32(leftX, multiplyLanes(c, stepX));
-        const __m128i y = _mm_add_epi32(leftY, multiplyLanes(c, stepY));
-        plotFourTexels(texels, out + i, shades, Texels64::indices(x, y));
-    }
-    return i;
-}
-#endif
+// The positions of the four columns from `at` on: each is its own fraction times the
+// row's step on from the row's left end, in the 32-bit wrapping arithmetic of one
+// column at a time, so to the same bits.
+struct FourColumns {
+    __m128i leftX;
+    __m128i leftY;
+    __m128i stepX;
+    __m128i stepY;
+    const std::int32_t* fractions;
 
-#if defined(__SSE2__) && defined(__x86_64__)
-// Twenty columns at a time from a column that starts the five: twenty columns hold
-// four whole periods of the steps, so every column's texel position moves on by the
-// same sum over twenty, and four columns' positions are added, shifted and combined
-// in one go. The sums wrap in 32 bits as the one-by-one additions do, to the same
-// bits. Returns the column it stopped at, with x and y that column's position.
-template <typename FiveSteps>
-std::int32_t drawTwentyColumnBlocks(const Texels64 texels, std::uint8_t* const out,
-                                    const std::uint8_t* const shades, std::uint32_t& x, std::uint32_t& y,
-                                    std::int32_t i, std::int32_t end, const FiveSteps& fiveSteps) {
-    constexpr std::int32_t kBlock = 4 * kFractionPeriod;
-    // Shorter runs do not repay the setting up.
-    if (end - i < 2 * kBlock) {
-        return i;
+    FourColumns(const SceneView& view, const RowEnds& ends, std::uint32_t dx, std::uint32_t dy)
+        : leftX(lane(Texels64::scaled(static_cast<std::uint32_t>(ends.left.x) << 12))),
+          leftY(lane(Texels64::scaled(static_cast<std::uint32_t>(ends.left.y) << 12))),
+          stepX(lane(Texels64::scaled(dx))), stepY(lane(Texels64::scaled(dy))),
+          fractions(view.columnFractions.data()) {}
+
+    static __m128i lane(std::uint32_t value) { return _mm_set1_epi32(static_cast<std::int32_t>(value)); }
+    __m128i fractionsAt(std::int32_t at) const {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(fractions + at));
     }
-    alignas(16) std::array<std::uint32_t, kBlock> xs;
-    alignas(16) std::array<std::uint32_t, kBlock> ys;
-    for (std::int32_t j = 0; j < kBlock; j += kFractionPeriod) {
-        fiveSteps([&](std::int32_t k) {
-            xs[j + k] = x;
-            ys[j + k] = y;
-        });
-    }
-    const __m128i xAdvance = _mm_set1_epi32(static_cast<std::int32_t>(x - xs[0]));
-    const __m128i yAdvance = _mm_set1_epi32(static_cast<std::int32_t>(y - ys[0]));
-    const auto load = [](const std::uint32_t* from) {
-        return _mm_load_si128(reinterpret_cast<const __m128i*>(from));
-    };
-    __m128i x0 = load(&xs[0]), x1 = load(&xs[4]), x2 = load(&xs[8]), x3 = load(&xs[12]), x4 = load(&xs[16]);
-    __m128i y0 = load(&ys[0]), y1 = load(&ys[4]), y2 = load(&ys[8]), y3 = load(&ys[12]), y4 = load(&ys[16]);
-    const auto plotFour = [&](std::int32_t at, __m128i indices) {
-        plotFourTexels(texels, out + at, shades, indices);
-    };
+    __m128i x(std::int32_t at) const { return _mm_add_epi32(leftX, multiplyLanes(fractionsAt(at), stepX)); }
+    __m128i y(std::int32_t at) const { return _mm_add_epi32(leftY, multiplyLanes(fractionsAt(at), stepY)); }
+};
+
+constexpr std::int32_t kBlock = 20;
+
+// Twenty columns at a time where twenty columns' fractions always grow by the same
+// whole number (320, 640 and 1280 columns: 256, 128 and 64): every column's position
+// then moves on by that number times the step, and the positions stay in registers.
+// Returns the column it stopped at, fewer than twenty before the end.
+std::int32_t drawTwentyColumnBlocks(const SceneView& view, const Texels64 texels, std::uint8_t* const out,
+                                    const std::uint8_t* const shades, const FourColumns& columns,
+                                    std::uint32_t dx, std::uint32_t dy, std::int32_t i, std::int32_t end) {
+    const auto advance = static_cast<std::uint32_t>(kBlock * 4096 / view.viewWidth);
+    const __m128i xAdvance = FourColumns::lane(Texels64::scaled(advance * dx));
+    const __m128i yAdvance = FourColumns::lane(Texels64::scaled(advance * dy));
+    __m128i x0 = columns.x(i), x1 = columns.x(i + 4), x2 = columns.x(i + 8), x3 = columns.x(i + 12),
+            x4 = columns.x(i + 16);
+    __m128i y0 = columns.y(i), y1 = columns.y(i + 4), y2 = columns.y(i + 8), y3 = columns.y(i + 12),
+            y4 = columns.y(i + 16);
     for (; i + kBlock <= end; i += kBlock) {
-        plotFour(i, Texels64::indices(x0, y0));
-        plotFour(i + 4, Texels64::indices(x1, y1));
-        plotFour(i + 8, Texels64::indices(x2, y2));
-        plotFour(i + 12, Texels64::indices(x3, y3));
-        plotFour(i + 16, Texels64::indices(x4, y4));
+        plotFourTexels(texels, out + i, shades, Texels64::indices(x0, y0));
+        plotFourTexels(texels, out + i + 4, shades, Texels64::indices(x1, y1));
+        plotFourTexels(texels, out + i + 8, shades, Texels64::indices(x2, y2));
+        plotFourTexels(texels, out + i + 12, shades, Texels64::indices(x3, y3));
+        plotFourTexels(texels, out + i + 16, shades, Texels64::indices(x4, y4));
         x0 = _mm_add_epi32(x0, xAdvance);
         x1 = _mm_add_epi32(x1, xAdvance);
         x2 = _mm_add_epi32(x2, xAdvance);
@@ -257,9 +240,23 @@ std::int32_t drawTwentyColumnBlocks(const Texels64 texels, std::uint8_t* const o
         y3 = _mm_add_epi32(y3, yAdvance);
         y4 = _mm_add_epi32(y4, yAdvance);
     }
-    x = static_cast<std::uint32_t>(_mm_cvtsi128_si32(x0));
-    y = static_cast<std::uint32_t>(_mm_cvtsi128_si32(y0));
     return i;
+}
+
+// A row of floor or ceiling four columns at a time, in blocks of twenty where the
+// width allows; the last few columns one at a time.
+void drawRunFourByFour(const SceneView& view, const Texels64 texels, std::uint8_t* const out,
+                       const std::uint8_t* const shades, const RowEnds& ends, std::uint32_t dx,
+                       std::uint32_t dy, std::int32_t from, std::int32_t end) {
+    const FourColumns columns(view, ends, dx, dy);
+    std::int32_t i = from;
+    if ((kBlock * 4096) % view.viewWidth == 0 && end - i >= kBlock) {
+        i = drawTwentyColumnBlocks(view, texels, out, shades, columns, dx, dy, i, end);
+    }
+    for (; i + 4 <= end; i += 4) {
+        plotFourTexels(texels, out + i, shades, Texels64::indices(columns.x(i), columns.y(i)));
+    }
+    drawAnySurfaceRun(view, texels, out, shades, ends, dx, dy, i, end);
 }
 #endif
 
@@ -314,11 +311,6 @@ void drawFiveColumnRun(const SceneView& view, const Texels texels, std::uint8_t*
         plot(i);
         step(i);
     }
-#if defined(__SSE2__) && defined(__x86_64__)
-    if constexpr (std::is_same_v<Texels, Texels64>) {
-        i = drawTwentyColumnBlocks(texels, out, shades, x, y, i, end, fiveSteps);
-    }
-#endif
     for (; i + kFractionPeriod <= end; i += kFractionPeriod) {
         fiveSteps([&](std::int32_t k) { plot(i + k); });
     }
@@ -345,6 +337,12 @@ void drawSurfaceRun(SceneView& view, const Texels texels, std::int32_t r, std::i
         static_cast<std::uint32_t>(ends.right.x) - static_cast<std::uint32_t>(ends.left.x);
     const std::uint32_t dy =
         static_cast<std::uint32_t>(ends.right.y) - static_cast<std::uint32_t>(ends.left.y);
+#if defined(__SSE2__) && defined(__x86_64__)
+    if constexpr (std::is_same_v<Texels, Texels64>) {
+        drawRunFourByFour(view, texels, out, shades, ends, dx, dy, from, end);
+        return;
+    }
+#endif
     switch (view.viewWidth) {
     case kScreenWidth:
         drawFiveColumnRun<kScreenWidth>(view, texels, out, shades, ends, dx, dy, from, end);
@@ -356,11 +354,6 @@ void drawSurfaceRun(SceneView& view, const Texels texels, std::int32_t r, std::i
         drawFiveColumnRun<4 * kScreenWidth>(view, texels, out, shades, ends, dx, dy, from, end);
         break;
     default:
-#if defined(__SSE2__) && defined(__x86_64__)
-        if constexpr (std::is_same_v<Texels, Texels64>) {
-            from = drawFourColumnsAtATime(view, texels, out, shades, ends, dx, dy, from, end);
-        }
-#endif
         if (view.fractionPeriod > 0) {
             drawPeriodicSurfaceRun(view, texels, out, shades, ends, dx, dy, from, end);
         } else {
