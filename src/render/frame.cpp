@@ -1,7 +1,8 @@
 #include "platform/render_pool.h"
 #include "render/scene_view.h"
 
-#include <atomic>
+#include <cstring>
+#include <vector>
 
 namespace failsafe {
 
@@ -18,29 +19,41 @@ constexpr std::int32_t kWeaponDepth = 1;
 
 // A column's pixels depend on its own ray, the sprites and its row's floor alone, so
 // each stretch of columns is drawn whole, without waiting for the others. Few
-// stretches: each one cuts every row of floor and ceiling into one more run. The
-// squares the rays saw are marked afterwards, stretch after stretch, in the order
-// one thread would have marked them.
+// stretches, one a thread: each cuts every row of floor and ceiling into one more
+// run. A thread draws into a picture of its own and copies its stretch into the
+// shared one when it is done: drawn straight into the shared picture, four threads'
+// stores to the same rows made the floor and ceiling twice as slow as on one (at
+// 1280 x 960, 195 us a thread for what takes one thread 90), and not for cache lines
+// shared at the stretches' edges, which made no difference when aligned. The
+// squares the rays saw are marked afterwards, stretch after stretch, in the order one
+// thread would have marked them.
 void SceneView::drawInColumnStretches(const SpriteDraw& weapon, const Vec2& position, float angle,
                                       const Vec2& dir, const Vec2& side) {
     std::array<SpriteDraw, kMaxActors> sprites{};
     const std::int32_t count = actorSprites(position, angle, dir, sprites);
     findRowEnds(position, dir, side);
     const std::int32_t stretches = pool->bands();
-    // A thread that is slow to wake finds its stretch taken by one that is done.
-    std::atomic<std::int32_t> nextStretch{0};
+    const auto pixels = static_cast<std::size_t>(viewWidth) * static_cast<std::size_t>(viewHeight);
     auto band = [&](std::int32_t b) {
-        std::uint8_t* const dst = picture.frameBuffer.data();
-        for (std::int32_t k = nextStretch++; k < stretches; k = nextStretch++) {
-            const std::int32_t first = viewWidth * k / stretches;
-            const std::int32_t end = viewWidth * (k + 1) / stretches;
-            castColumnBand(position, dir, side, b, first, end, stretchSeen[k]);
-            drawSpriteColumns(dst, weapon, first, end, scratch[b]);
-            for (std::int32_t s = 0; s < count; ++s) {
-                drawSpriteColumns(dst, sprites[s], first, end, scratch[b]);
-            }
-            drawWallColumns(first, end);
-            drawFloorColumns(first, end);
+        const std::int32_t first = viewWidth * b / stretches;
+        const std::int32_t end = viewWidth * (b + 1) / stretches;
+        std::vector<std::uint8_t>& own = bandPictures[b];
+        if (own.size() != pixels) {
+            own.assign(pixels, 0);
+        }
+        std::uint8_t* const image = own.data();
+        castColumnBand(position, dir, side, b, first, end, stretchSeen[b]);
+        drawSpriteColumns(image, weapon, first, end, scratch[b]);
+        for (std::int32_t s = 0; s < count; ++s) {
+            drawSpriteColumns(image, sprites[s], first, end, scratch[b]);
+        }
+        drawWallColumns(image, first, end);
+        drawFloorColumns(image, first, end);
+        std::uint8_t* const shared = picture.frameBuffer.data();
+        const auto width = static_cast<std::size_t>(end - first);
+        for (std::int32_t r = 0; r < viewHeight; ++r) {
+            const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(r) * viewWidth + first;
+            std::memcpy(shared + at, image + at, width);
         }
     };
     pool->run(band);

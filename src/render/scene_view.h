@@ -153,11 +153,12 @@ public:
     std::int32_t actorSprites(const Vec2& position, float angle, const Vec2& dir,
                               std::array<SpriteDraw, kMaxActors>& sprites);
     void drawWalls();
-    void drawWallColumns(std::int32_t first, std::int32_t end);
+    // Into image, a picture of the view's size.
+    void drawWallColumns(std::uint8_t* image, std::int32_t first, std::int32_t end);
     void drawFloorAndCeiling(const Vec2& position, const Vec2& dir, const Vec2& side);
     // The floor and ceiling rows' end points on the far plane, for every column.
     void findRowEnds(const Vec2& position, const Vec2& dir, const Vec2& side);
-    void drawFloorColumns(std::int32_t first, std::int32_t end);
+    void drawFloorColumns(std::uint8_t* image, std::int32_t first, std::int32_t end);
 
     // Loading (render/scene_view.cpp).
     bool loadTextures(const DataFolder& data);
@@ -187,6 +188,9 @@ public:
     // One set of scratch lists for each thread; the first for a frame drawn on one.
     std::array<CoverageScratch, kMaxRenderThreads> scratch{};
     std::array<RayBand, kMaxRenderThreads> rayBands{};
+    // Each thread's own picture, whose stretch of columns it draws and then copies
+    // into the picture: made by the thread itself at the first frame it draws.
+    std::array<std::vector<std::uint8_t>, kMaxRenderThreads> bandPictures;
     // What each stretch's rays saw, marked in the stretches' order once all are drawn;
     // room for the widest stretch, half the picture.
     std::vector<SeenLog> stretchSeen;

@@ -191,10 +191,10 @@ void SceneView::castColumnBand(const Vec2& position, const Vec2& dir, const Vec2
 }
 
 void SceneView::drawWalls() {
-    drawWallColumns(0, viewWidth);
+    drawWallColumns(picture.frameBuffer.data(), 0, viewWidth);
 }
 
-void SceneView::drawWallColumns(std::int32_t firstColumn, std::int32_t endColumn) {
+void SceneView::drawWallColumns(std::uint8_t* image, std::int32_t firstColumn, std::int32_t endColumn) {
     for (std::int32_t i = firstColumn; i < endColumn; ++i) {
         for (std::int32_t j = 0; j < hitCounts[i]; ++j) {
             const std::int32_t cover = hitCovers[i][j];
@@ -206,8 +206,8 @@ void SceneView::drawWallColumns(std::int32_t firstColumn, std::int32_t endColumn
             const std::int32_t closure = fullFace ? kClosedDoor : cover >> 8;
             // Minus one, wrapping: the slice's own rows and anything farther get drawn.
             const auto hideDepth = static_cast<std::uint16_t>(hitDepths[i][j] - 1);
-            drawWallColumn(picture.frameBuffer.data(), i, rows.top, rows.bottom, hideDepth,
-                           *textures[hitTextures[i][j]], hitColumns[i][j], closure);
+            drawWallColumn(image, i, rows.top, rows.bottom, hideDepth, *textures[hitTextures[i][j]],
+                           hitColumns[i][j], closure);
         }
     }
 }
