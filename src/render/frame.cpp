@@ -17,6 +17,19 @@ constexpr std::int32_t kWeaponDepth = 1;
 
 } // namespace
 
+// Everything of columns first to end - 1 but the rays, into image: the weapon and the
+// monsters, nearest first, then the walls and the floor and ceiling.
+void SceneView::drawColumnsAfterRays(std::uint8_t* image, std::int32_t first, std::int32_t end,
+                                     const SpriteDraw& weapon, const ActorSprites& sprites,
+                                     CoverageScratch& lists) {
+    drawSpriteColumns(image, weapon, first, end, lists);
+    for (std::int32_t k = 0; k < sprites.count; ++k) {
+        drawSpriteColumns(image, sprites.draws[k], first, end, lists);
+    }
+    drawWallColumns(image, first, end);
+    drawFloorColumns(image, first, end);
+}
+
 // A column's pixels depend on its own ray, the sprites and its row's floor alone, so
 // each stretch of columns is drawn whole, without waiting for the others. Few
 // stretches, one a thread: each cuts every row of floor and ceiling into one more
@@ -27,11 +40,8 @@ constexpr std::int32_t kWeaponDepth = 1;
 // shared at the stretches' edges, which made no difference when aligned. The
 // squares the rays saw are marked afterwards, stretch after stretch, in the order one
 // thread would have marked them.
-void SceneView::drawInColumnStretches(const SpriteDraw& weapon, const Vec2& position, float angle,
-                                      const Vec2& dir, const Vec2& side) {
-    std::array<SpriteDraw, kMaxActors> sprites{};
-    const std::int32_t count = actorSprites(position, angle, dir, sprites);
-    findRowEnds(position, dir, side);
+void SceneView::drawInColumnStretches(const SpriteDraw& weapon, const ActorSprites& sprites,
+                                      const Vec2& position, const Vec2& dir, const Vec2& side) {
     const std::int32_t stretches = pool->bands();
     const auto pixels = static_cast<std::size_t>(viewWidth) * static_cast<std::size_t>(viewHeight);
     auto band = [&](std::int32_t b) {
@@ -43,12 +53,7 @@ void SceneView::drawInColumnStretches(const SpriteDraw& weapon, const Vec2& posi
         }
         std::uint8_t* const image = own.data();
         castColumnBand(position, dir, side, b, first, end, stretchSeen[b]);
-        drawSpriteColumns(image, weapon, first, end, scratch[b]);
-        for (std::int32_t s = 0; s < count; ++s) {
-            drawSpriteColumns(image, sprites[s], first, end, scratch[b]);
-        }
-        drawWallColumns(image, first, end);
-        drawFloorColumns(image, first, end);
+        drawColumnsAfterRays(image, first, end, weapon, sprites, scratch[b]);
         std::uint8_t* const shared = picture.frameBuffer.data();
         const auto width = static_cast<std::size_t>(end - first);
         for (std::int32_t r = 0; r < viewHeight; ++r) {
@@ -76,14 +81,14 @@ void SceneView::drawView(const Vec2& position, float angle, bool firing) {
     const SpriteDraw weapon{centreColumn, (firing ? kWeaponRow + kWeaponRecoil : kWeaponRow) * scale,
                             weaponSize,   weaponSize,
                             kWeaponDepth, textures[firing ? Gun2 : Gun1].get()};
+    ActorSprites sprites;
+    sprites.count = actorSprites(position, angle, dir, sprites.draws);
+    findRowEnds(position, dir, side);
     if (pool == nullptr || pool->bands() == 1) {
         castColumns(position, dir, side);
-        drawSpriteColumns(picture.frameBuffer.data(), weapon, 0, viewWidth, scratch[0]);
-        drawActors(position, angle, dir);
-        drawWalls();
-        drawFloorAndCeiling(position, dir, side);
+        drawColumnsAfterRays(picture.frameBuffer.data(), 0, viewWidth, weapon, sprites, scratch[0]);
     } else {
-        drawInColumnStretches(weapon, position, angle, dir, side);
+        drawInColumnStretches(weapon, sprites, position, dir, side);
     }
 }
 

@@ -144,11 +144,18 @@ public:
     void castColumnBand(const Vec2& position, const Vec2& dir, const Vec2& side, std::int32_t band,
                         std::int32_t first, std::int32_t end, SeenLog& seen);
     void drawActors(const Vec2& position, float angle, const Vec2& dir);
+    // The monsters to draw this frame, nearest first.
+    struct ActorSprites {
+        std::array<SpriteDraw, kMaxActors> draws{};
+        std::int32_t count = 0;
+    };
+    void drawColumnsAfterRays(std::uint8_t* image, std::int32_t first, std::int32_t end,
+                              const SpriteDraw& weapon, const ActorSprites& sprites, CoverageScratch& lists);
     // A large picture on every thread: the columns are cut into one stretch for each
     // thread, and each stretch is cast and gets its sprites, walls, floor and ceiling
     // on one thread.
-    void drawInColumnStretches(const SpriteDraw& weapon, const Vec2& position, float angle, const Vec2& dir,
-                               const Vec2& side);
+    void drawInColumnStretches(const SpriteDraw& weapon, const ActorSprites& sprites, const Vec2& position,
+                               const Vec2& dir, const Vec2& side);
     // The monsters to draw, nearest first; returns how many.
     std::int32_t actorSprites(const Vec2& position, float angle, const Vec2& dir,
                               std::array<SpriteDraw, kMaxActors>& sprites);
