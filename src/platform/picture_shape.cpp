@@ -13,7 +13,8 @@ struct Aspect {
     std::int32_t width;
 };
 
-constexpr std::array<Aspect, 4> kAspects{{{"4:3", 320}, {"16:10", 384}, {"16:9", 427}, {"21:9", 560}}};
+constexpr std::array<Aspect, 4> kAspects{
+    {{"4:3", kFourThreeBaseWidth}, {"16:10", 384}, {"16:9", 427}, {"21:9", 560}}};
 
 } // namespace
 

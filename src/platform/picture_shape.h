@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 namespace failsafe {
 
@@ -9,6 +10,8 @@ namespace failsafe {
 // picture at scale 1 beyond 320 columns.
 inline constexpr std::int32_t kMaxRenderScale = 4;
 inline constexpr std::int32_t kMaxRenderThreads = 8;
+// The width at scale 1 of the 4:3 picture, the narrowest.
+inline constexpr std::int32_t kFourThreeBaseWidth = 320;
 // The aspect that follows the screen's own.
 inline constexpr const char* kAutoAspect = "auto";
 
@@ -19,6 +22,17 @@ bool baseWidthOfAspect(const char* name, std::int32_t& width);
 // height takes (1080 rows: 4, so 1920 columns give 480), from 320 up to the widest
 // aspect's; 320 for no size.
 std::int32_t baseWidthForScreen(std::int32_t width, std::int32_t height);
+// The width at scale 1 of an aspect as the settings hold it: auto fills the screen
+// that screenSize() gives (anything with a width and a height), asked only then; a
+// name that is no aspect gives 4:3's.
+template <typename ScreenSize> std::int32_t baseWidthOfSetting(const char* aspect, ScreenSize screenSize) {
+    if (std::strcmp(aspect, kAutoAspect) == 0) {
+        const auto screen = screenSize();
+        return baseWidthForScreen(screen.width, screen.height);
+    }
+    std::int32_t width = 0;
+    return baseWidthOfAspect(aspect, width) ? width : kFourThreeBaseWidth;
+}
 // One of the four aspects or "auto".
 bool isAspectName(const char* name);
 

@@ -1,4 +1,3 @@
-#include "platform/render_pool.h"
 #include "render/scene_view.h"
 
 #include <algorithm>

@@ -88,12 +88,8 @@ failsafe::RenderShape renderShape(const failsafe::Settings& settings, failsafe::
     shape.scale = settings.renderScale;
     const auto cores = static_cast<std::int32_t>(std::thread::hardware_concurrency());
     shape.threads = settings.renderThreads > 0 ? settings.renderThreads : std::clamp(cores, 1, 4);
-    if (settings.aspect == failsafe::kAutoAspect) {
-        const failsafe::PictureSize screen = platform.desktopSize();
-        shape.baseWidth = failsafe::baseWidthForScreen(screen.width, screen.height);
-    } else if (!failsafe::baseWidthOfAspect(settings.aspect.c_str(), shape.baseWidth)) {
-        shape.baseWidth = failsafe::kScreenWidth;
-    }
+    shape.baseWidth =
+        failsafe::baseWidthOfSetting(settings.aspect.c_str(), [&platform] { return platform.desktopSize(); });
     return shape;
 }
 

@@ -80,11 +80,9 @@ failsafe::RenderShape pageShape(const failsafe::Settings& settings) {
     failsafe::RenderShape shape;
     shape.scale = settings.renderScale;
     shape.threads = 1;
-    if (settings.aspect == failsafe::kAutoAspect) {
-        shape.baseWidth = failsafe::baseWidthForScreen(pageWindowWidth(), pageWindowHeight());
-    } else if (!failsafe::baseWidthOfAspect(settings.aspect.c_str(), shape.baseWidth)) {
-        shape.baseWidth = failsafe::kScreenWidth;
-    }
+    shape.baseWidth = failsafe::baseWidthOfSetting(settings.aspect.c_str(), [] {
+        return failsafe::PictureSize{pageWindowWidth(), pageWindowHeight()};
+    });
     return shape;
 }
 

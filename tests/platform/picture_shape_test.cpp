@@ -47,5 +47,31 @@ TEST(PictureShape, AutoFillsTheScreensWidthAtTheFactorOfItsHeight) {
     }
 }
 
+// The setting's aspect: the screen is asked for only by auto, and a name that is no
+// aspect plays at 4:3.
+TEST(PictureShape, TheSettingAsksForTheScreenOnlyWhenAuto) {
+    struct Screen {
+        std::int32_t width;
+        std::int32_t height;
+    };
+    struct Case {
+        const char* aspect;
+        std::int32_t baseWidth;
+        std::int32_t asked;
+    };
+    for (const Case c :
+         {Case{"auto", 480, 1}, Case{"16:9", 427, 0}, Case{"4:3", 320, 0}, Case{"5:4", 320, 0}}) {
+        SCOPED_TRACE(c.aspect);
+        std::int32_t asked = 0;
+        EXPECT_EQ(baseWidthOfSetting(c.aspect,
+                                     [&asked] {
+                                         ++asked;
+                                         return Screen{1920, 1080};
+                                     }),
+                  c.baseWidth);
+        EXPECT_EQ(asked, c.asked);
+    }
+}
+
 } // namespace
 } // namespace failsafe

@@ -50,6 +50,21 @@ async function launchBrowser() {
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// What the page says from now on: every console line (the game's stderr arrives as
+// warnings) and its problems, the console's errors and the page's own.
+function watchPage(page) {
+  const problems = [];
+  const lines = [];
+  page.on("console", (message) => {
+    lines.push(message.text());
+    if (message.type() === "error") {
+      problems.push(message.text());
+    }
+  });
+  page.on("pageerror", (error) => problems.push(String(error)));
+  return { problems, lines };
+}
+
 // Polls test in the page until it gives something true, and returns that; fails the
 // test, naming what it waited for, after timeoutMs.
 async function waitFor(page, what, test, timeoutMs = 10000) {
@@ -64,4 +79,4 @@ async function waitFor(page, what, test, timeoutMs = 10000) {
   }
 }
 
-module.exports = { launchBrowser, sleep, waitFor };
+module.exports = { launchBrowser, sleep, waitFor, watchPage };

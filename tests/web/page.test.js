@@ -10,7 +10,7 @@ const assert = require("node:assert/strict");
 const fs = require("node:fs");
 const path = require("node:path");
 const { after, before, describe, it } = require("node:test");
-const { launchBrowser } = require("./browser");
+const { launchBrowser, sleep, watchPage } = require("./browser");
 const { decodePng } = require("./png");
 const { serveFolder } = require("./server");
 
@@ -23,22 +23,13 @@ const kPdaBorder = [130, 140, 190];
 // The poll interval of every wait below: the tests wait for what they need to see,
 // never for a fixed time, so that a loaded machine only makes them slower.
 const kPollMs = 100;
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // The page, the console errors and page errors it has had (problems), and every
 // console line (lines): the game's stderr arrives as warnings.
 async function openPage(chromium, url) {
   const page = await chromium.browser.newPage();
   await page.setViewport(kViewport);
-  const problems = [];
-  const lines = [];
-  page.on("console", (message) => {
-    lines.push(message.text());
-    if (message.type() === "error") {
-      problems.push(message.text());
-    }
-  });
-  page.on("pageerror", (error) => problems.push(String(error)));
+  const { problems, lines } = watchPage(page);
   await page.goto(url, { waitUntil: "load" });
   return { page, problems, lines };
 }

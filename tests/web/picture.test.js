@@ -16,7 +16,7 @@ const fs = require("node:fs");
 const os = require("node:os");
 const path = require("node:path");
 const { after, before, describe, it } = require("node:test");
-const { launchBrowser, waitFor } = require("./browser");
+const { launchBrowser, waitFor, watchPage } = require("./browser");
 const { decodePng } = require("./png");
 const { serveFolder } = require("./server");
 
@@ -126,15 +126,7 @@ async function saveCanvas(page, name) {
 async function openPage(context, url, query, viewport = kViewport) {
   const page = await context.newPage();
   await page.setViewport(viewport);
-  const problems = [];
-  const lines = [];
-  page.on("console", (message) => {
-    lines.push(message.text());
-    if (message.type() === "error") {
-      problems.push(message.text());
-    }
-  });
-  page.on("pageerror", (error) => problems.push(String(error)));
+  const { problems, lines } = watchPage(page);
   await page.evaluateOnNewDocument(watchPictures);
   await page.goto(`${url}failsafe.html${query ? "?" + query : ""}`, { waitUntil: "load" });
   return { page, problems, lines };
