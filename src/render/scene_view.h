@@ -78,24 +78,23 @@ inline constexpr std::int32_t kMaxRows = kMaxPictureHeight;
 std::uint16_t toDepthValue(float distance);
 
 // The lists a coverage insertion and a sprite's column work in: one set for each
-// thread that draws sprites.
-struct CoverageScratch {
+// thread that draws sprites. Each set starts a cache line of its own: the first
+// shared one with the view's coverage list pointers, which every thread reads at
+// every insertion, and the first thread's writes made the other threads' rays twice
+// as slow in a corridor.
+struct alignas(64) CoverageScratch {
     std::array<std::uint16_t, kMaxRows> spans{};
     std::array<std::uint16_t, kMaxRows> depths{};
     std::array<std::uint16_t, kMaxRows> spriteSpans{};
     std::array<std::uint16_t, kMaxRows> spriteDepths{};
 };
 
-// What a thread needs to cast rays beside the others: its own probes and faces.
-struct RayBand {
+// What a thread needs to cast rays beside the others: its own probes and faces, on
+// cache lines of their own.
+struct alignas(64) RayBand {
     ProbeSet probes;
     std::array<RayHit, kMaxColumnHits> hits{};
 };
-
-// A picture drawn on several threads is cut into this many stretches of columns, each
-// taken whole by whichever thread is free: enough that a stretch full of walls or
-// monsters does not keep the others waiting.
-inline constexpr std::int32_t kColumnStretches = 8;
 
 // One sprite as drawSprite takes it: centred on column x and row y.
 struct SpriteDraw {

@@ -88,8 +88,9 @@ inline constexpr std::int32_t kSeenMarksPerRay = kWalkSteps + kMaxRayHits;
 // The squares view rays cast beside others would have marked as seen, in the order
 // they would have marked them. Marked afterwards, in the order of the rays, they give
 // what the same rays cast one after another give: a face's first sight reveals the
-// square behind it, and which ray sees a face first decides that.
-class SeenLog {
+// square behind it, and which ray sees a face first decides that. Each thread has
+// one, and its count is written at every mark: on a cache line of its own.
+class alignas(64) SeenLog {
 public:
     explicit SeenLog(std::int32_t rays) : marks(static_cast<std::size_t>(rays) * kSeenMarksPerRay) {}
 
