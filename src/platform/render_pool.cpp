@@ -27,7 +27,8 @@ template <typename Ready> bool watchFor(Ready ready) {
 
 } // namespace
 
-RenderPool::RenderPool(std::int32_t threads) : bandCount(std::max(threads, 1)) {
+RenderPool::RenderPool(std::int32_t threads)
+    : bandCount(std::max(threads, 1)), bandTimes(static_cast<std::size_t>(bandCount)) {
     workers.reserve(static_cast<std::size_t>(bandCount - 1));
     for (std::int32_t band = 1; band < bandCount; ++band) {
         workers.emplace_back([this, band] { work(band); });
@@ -58,12 +59,19 @@ void RenderPool::runBands(void* context, BandFunction function) {
         ++generation;
     }
     wake.notify_all();
-    function(context, 0);
+    timeBand(0, context, function);
     if (watchFor([this] { return pending.load() == 0; })) {
         return;
     }
     std::unique_lock<std::mutex> guard(lock);
     done.wait(guard, [this] { return pending.load() == 0; });
+}
+
+void RenderPool::timeBand(std::int32_t band, void* context, BandFunction function) {
+    const auto start = std::chrono::steady_clock::now();
+    function(context, band);
+    const std::chrono::duration<float, std::micro> took = std::chrono::steady_clock::now() - start;
+    bandTimes[static_cast<std::size_t>(band)].microseconds = took.count();
 }
 
 void RenderPool::work(std::int32_t band) {
@@ -87,7 +95,7 @@ void RenderPool::work(std::int32_t band) {
             context = taskContext;
             function = taskFunction;
         }
-        function(context, band);
+        timeBand(band, context, function);
         if (pending.fetch_sub(1) == 1) {
             const std::lock_guard<std::mutex> guard(lock);
             done.notify_one();

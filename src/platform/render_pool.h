@@ -26,6 +26,11 @@ public:
     RenderPool& operator=(const RenderPool&) = delete;
 
     std::int32_t bands() const { return bandCount; }
+    // How long band `band` of the last run took on its thread, in microseconds: read
+    // once run has returned, for a caller that moves work between the bands.
+    float bandMicroseconds(std::int32_t band) const {
+        return bandTimes[static_cast<std::size_t>(band)].microseconds;
+    }
 
     // Calls task(band) for each band from 0 to bands() - 1, at once on every thread.
     template <typename Task> void run(Task& task) {
@@ -37,8 +42,15 @@ private:
 
     void runBands(void* context, BandFunction function);
     void work(std::int32_t band);
+    void timeBand(std::int32_t band, void* context, BandFunction function);
+
+    // Each band's time on a cache line of its own, as each is written by its thread.
+    struct alignas(64) BandTime {
+        float microseconds = 0.0f;
+    };
 
     std::int32_t bandCount;
+    std::vector<BandTime> bandTimes;
     std::vector<std::thread> workers;
     std::mutex lock;
     std::condition_variable wake;

@@ -107,7 +107,11 @@ private:
 } // namespace
 
 void SceneView::resetCoverage() {
-    for (std::int32_t column = 0; column < viewWidth; ++column) {
+    resetCoverageColumns(0, viewWidth);
+}
+
+void SceneView::resetCoverageColumns(std::int32_t first, std::int32_t end) {
+    for (std::int32_t column = first; column < end; ++column) {
         columnSpans[static_cast<std::size_t>(column) * viewHeight] = static_cast<std::uint16_t>(viewHeight);
         columnDepths[static_cast<std::size_t>(column) * viewHeight] = kUnclaimedDepth;
     }

@@ -34,24 +34,29 @@ void SceneView::drawColumnsAfterRays(std::uint8_t* image, std::int32_t first, st
 // each stretch of columns is drawn whole, without waiting for the others. Few
 // stretches, one a thread: each cuts every row of floor and ceiling into one more
 // run. A thread draws into a picture of its own and copies its stretch into the
-// shared one when it is done: drawn straight into the shared picture, four threads'
-// stores to the same rows made the floor and ceiling twice as slow as on one (at
-// 1280 x 960, 195 us a thread for what takes one thread 90), and not for cache lines
-// shared at the stretches' edges, which made no difference when aligned. The
-// squares the rays saw are marked afterwards, stretch after stretch, in the order one
-// thread would have marked them.
+// shared one when it is done: drawn straight into the shared picture, four threads
+// drew their stretches 15 to 25% slower (at 1280 x 960), more than the copy costs,
+// and no faster with the edges aligned to cache lines. Each stretch clears its own
+// coverage lists too: cleared beforehand on the calling thread, every list's first
+// line had to move to another thread's cache (8 us of a 200 us frame). The squares
+// the rays saw are marked afterwards, stretch after stretch, in the order one thread
+// would have marked them.
 void SceneView::drawInColumnStretches(const SpriteDraw& weapon, const ActorSprites& sprites,
                                       const Vec2& position, const Vec2& dir, const Vec2& side) {
     const std::int32_t stretches = pool->bands();
+    if (stretchEdges.stretches() != stretches || stretchEdges.width() != viewWidth) {
+        stretchEdges.reset(viewWidth, stretches);
+    }
     const auto pixels = static_cast<std::size_t>(viewWidth) * static_cast<std::size_t>(viewHeight);
     auto band = [&](std::int32_t b) {
-        const std::int32_t first = viewWidth * b / stretches;
-        const std::int32_t end = viewWidth * (b + 1) / stretches;
+        const std::int32_t first = stretchEdges.edge(b);
+        const std::int32_t end = stretchEdges.edge(b + 1);
         std::vector<std::uint8_t>& own = bandPictures[b];
         if (own.size() != pixels) {
             own.assign(pixels, 0);
         }
         std::uint8_t* const image = own.data();
+        resetCoverageColumns(first, end);
         castColumnBand(position, dir, side, b, first, end, stretchSeen[b]);
         drawColumnsAfterRays(image, first, end, weapon, sprites, scratch[b]);
         std::uint8_t* const shared = picture.frameBuffer.data();
@@ -62,9 +67,12 @@ void SceneView::drawInColumnStretches(const SpriteDraw& weapon, const ActorSprit
         }
     };
     pool->run(band);
+    std::array<float, kMaxRenderThreads> times{};
     for (std::int32_t k = 0; k < stretches; ++k) {
         world->markSeen(stretchSeen[k]);
+        times[static_cast<std::size_t>(k)] = pool->bandMicroseconds(k);
     }
+    stretchEdges.balance(times);
 }
 
 void SceneView::drawView(const Vec2& position, float angle, bool firing) {
@@ -72,7 +80,6 @@ void SceneView::drawView(const Vec2& position, float angle, bool firing) {
     // is tested against them, sprites claim their rows nearest first, faces are
     // textured only where no sprite claimed them, and the floor and ceiling fill the
     // rest, so every pixel is written by the nearest thing and nothing needs clearing.
-    resetCoverage();
     const Vec2 dir = viewDirection(angle);
     // The picture's right edge lies a quarter turn clockwise.
     const Vec2 side = viewDirection(angle - kHalfPi);
@@ -85,6 +92,7 @@ void SceneView::drawView(const Vec2& position, float angle, bool firing) {
     sprites.count = actorSprites(position, angle, dir, sprites.draws);
     findRowEnds(position, dir, side);
     if (pool == nullptr || pool->bands() == 1) {
+        resetCoverage();
         castColumns(position, dir, side);
         drawColumnsAfterRays(picture.frameBuffer.data(), 0, viewWidth, weapon, sprites, scratch[0]);
     } else {

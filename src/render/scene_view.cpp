@@ -40,9 +40,8 @@ void SceneView::buildProjectionTables() {
     projectionScale = kProjectionScale * static_cast<float>(scale);
     columnSpans.assign(static_cast<std::size_t>(viewWidth) * viewHeight, 0);
     columnDepths.assign(static_cast<std::size_t>(viewWidth) * viewHeight, 0);
-    // The rays that mark in a stretch: at most every scale-th of its columns.
-    const std::int32_t widestStretch = (viewWidth + 1) / 2;
-    stretchSeen.assign(kMaxRenderThreads, SeenLog((widestStretch + scale - 1) / scale));
+    // The rays that mark: the 320 of scale 1, however the stretches cut them.
+    stretchSeen.assign(kMaxRenderThreads, SeenLog(kScreenWidth));
     for (std::int32_t i = 0; i < viewWidth; ++i) {
         // A column's 20.12 offset across the far plane: 1/16 of a unit per column
         // at scale 1.

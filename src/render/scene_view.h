@@ -2,6 +2,7 @@
 
 #include "display/display.h"
 #include "platform/platform.h"
+#include "render/stretch_edges.h"
 #include "render/texture.h"
 #include "world/vector_math.h"
 #include "world/world.h"
@@ -126,7 +127,7 @@ public:
     void drawView(const Vec2& position, float angle, bool firing);
     void insertSpan(std::int32_t column, std::int32_t top, std::int32_t bottom, std::uint16_t depth);
     void drawWallColumn(std::uint8_t* dst, std::int32_t column, std::int32_t top, std::int32_t bottom,
-                        std::uint16_t hideDepth, const Texture& texture, std::int32_t textureColumn,
+                        std::int32_t hideDepth, const Texture& texture, std::int32_t textureColumn,
                         std::int32_t closure);
     void drawSprite(std::uint8_t* dst, std::int32_t x, std::int32_t y, float width, float height,
                     std::int32_t depth, const Texture& texture);
@@ -137,6 +138,7 @@ public:
     void insertSpanWith(std::int32_t column, std::int32_t top, std::int32_t bottom, std::uint16_t depth,
                         CoverageScratch& lists);
     void resetCoverage();
+    void resetCoverageColumns(std::int32_t first, std::int32_t end);
     void castColumns(const Vec2& position, const Vec2& dir, const Vec2& side);
     // The rays of columns first to end - 1 on the thread of band `band`, noting the
     // squares they see in `seen`.
@@ -152,7 +154,7 @@ public:
                               const SpriteDraw& weapon, const ActorSprites& sprites, CoverageScratch& lists);
     // A large picture on every thread: the columns are cut into one stretch for each
     // thread, and each stretch is cast and gets its sprites, walls, floor and ceiling
-    // on one thread.
+    // on one thread; the stretches' times move their edges for the next frame.
     void drawInColumnStretches(const SpriteDraw& weapon, const ActorSprites& sprites, const Vec2& position,
                                const Vec2& dir, const Vec2& side);
     // The monsters to draw, nearest first; returns how many.
@@ -198,8 +200,9 @@ public:
     // into the picture: made by the thread itself at the first frame it draws.
     std::array<std::vector<std::uint8_t>, kMaxRenderThreads> bandPictures;
     // What each stretch's rays saw, marked in the stretches' order once all are drawn;
-    // room for the widest stretch, half the picture.
+    // room for every ray that marks.
     std::vector<SeenLog> stretchSeen;
+    StretchEdges stretchEdges;
     std::array<RayHit, kMaxColumnHits> columnHits{};
     std::array<std::unique_ptr<Texture>, kTextureCount> textures{};
     std::array<std::int32_t, kMaxColumns> columnFractions{};

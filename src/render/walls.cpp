@@ -203,8 +203,8 @@ void SceneView::drawWallColumns(std::uint8_t* image, std::int32_t firstColumn, s
                 continue;
             }
             const std::int32_t closure = fullFace ? kClosedDoor : cover >> 8;
-            // Minus one, wrapping: the slice's own rows and anything farther get drawn.
-            const auto hideDepth = static_cast<std::uint16_t>(hitDepths[i][j] - 1);
+            // The slice's own rows and anything farther get drawn, at depth 0 too.
+            const std::int32_t hideDepth = hitDepths[i][j] - 1;
             drawWallColumn(image, i, rows.top, rows.bottom, hideDepth, *textures[hitTextures[i][j]],
                            hitColumns[i][j], closure);
         }
@@ -212,7 +212,7 @@ void SceneView::drawWallColumns(std::uint8_t* image, std::int32_t firstColumn, s
 }
 
 void SceneView::drawWallColumn(std::uint8_t* dst, std::int32_t column, std::int32_t top, std::int32_t bottom,
-                               std::uint16_t hideDepth, const Texture& texture, std::int32_t textureColumn,
+                               std::int32_t hideDepth, const Texture& texture, std::int32_t textureColumn,
                                std::int32_t closure) {
     if (column < 0 || column >= viewWidth || bottom <= top) {
         return;
@@ -254,7 +254,7 @@ void SceneView::drawWallColumn(std::uint8_t* dst, std::int32_t column, std::int3
         std::int32_t previous = 0;
         for (std::int32_t k = 0; k < viewHeight; ++k) {
             const std::int32_t boundary = spans[k];
-            if (boundary >= first && depths[k] > hideDepth) {
+            if (boundary >= first && std::int32_t{depths[k]} > hideDepth) {
                 const std::int32_t from = std::max(previous, first);
                 const std::int32_t end = std::min(boundary, last);
                 const std::int64_t t = (std::int64_t{from} - top) * step + offset;

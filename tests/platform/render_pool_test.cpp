@@ -1,6 +1,7 @@
 #include "platform/render_pool.h"
 
 #include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
@@ -35,6 +36,24 @@ TEST(RenderPool, EachRunCallsEveryBandOnceAndWaitsForThemAll) {
             }
         }
     }
+}
+
+// Each band's time is its own: a band kept busy for longer reads longer, whichever
+// thread ran it, and the next run's times replace the last's.
+TEST(RenderPool, EachBandsTimeIsMeasuredOnItsThread) {
+    RenderPool pool(3);
+    const auto busyFor = [](std::chrono::microseconds length) {
+        const auto until = std::chrono::steady_clock::now() + length;
+        while (std::chrono::steady_clock::now() < until) {
+        }
+    };
+    auto uneven = [&](std::int32_t band) { busyFor(std::chrono::microseconds(2000 * band)); };
+    pool.run(uneven);
+    EXPECT_GE(pool.bandMicroseconds(1), 2000.0f);
+    EXPECT_GE(pool.bandMicroseconds(2), 4000.0f);
+    auto quick = [](std::int32_t) {};
+    pool.run(quick);
+    EXPECT_LT(pool.bandMicroseconds(2), 4000.0f);
 }
 
 TEST(RenderPool, NoThreadCountBelowOneAndAPoolEndsCleanlyUnused) {

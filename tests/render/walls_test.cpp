@@ -267,6 +267,23 @@ TEST(ColumnPassEnd, RayThroughTwentyOpenDoorsKeepsAllTwentyOneRecords) {
     EXPECT_NE(depths[82], renderer->view.hitDepths[160][0]);
 }
 
+// Nearer than 1/1024 a face's depth value is 0. It is drawn like any other: left
+// undrawn, its rows would show whatever the picture held before.
+TEST(ColumnPassEnd, FaceAtDepthZeroIsDrawnOverEveryRowItCovers) {
+    auto world = test::makeWorld({"..#"}, 10, 10);
+    auto renderer = test::makeRenderer(world.get());
+    renderer->view.textures[Wall1] = rowNumberTexture();
+    renderer->view.resetCoverage();
+    renderer->view.castColumns(Vec2{11.9995f, 10.5f}, Vec2{1.0f, 0.0f}, Vec2{0.0f, 1.0f});
+    ASSERT_EQ(renderer->view.hitCounts[160], 1);
+    ASSERT_EQ(renderer->view.hitDepths[160][0], 0);
+    renderer->view.drawWalls();
+    for (int y = 0; y < 240; ++y) {
+        const int shown = test::pixel(*renderer, 160, y);
+        ASSERT_TRUE(shown >= 1 && shown <= 64) << "row " << y << " shows " << shown;
+    }
+}
+
 TEST(WallPass, FaceRightInFrontOfTheEyeStaysInsideTheScreenAndTexture) {
     auto renderer = test::makeRenderer(nullptr);
     renderer->view.textures[Door1] = rowNumberTexture();

@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <random>
@@ -165,10 +166,13 @@ std::string seenSquaresHash(const World& world) {
     return hash.hex();
 }
 
+// Before placement n is drawn, e.g. to move the threads' stretches.
+using BeforePlacement = std::function<void(SceneView& view, std::int32_t n)>;
+
 // One line per placement, "placement N frame HASH seen HASH rays HASH", the walls
 // and the floor and ceiling shared by the given number of threads (the game itself
 // draws 320 x 240 on one).
-std::vector<std::string> placementLines(std::int32_t threads = 1) {
+std::vector<std::string> placementLines(std::int32_t threads = 1, const BeforePlacement& before = {}) {
     std::vector<std::string> lines;
     HeadlessPlatform host;
     Game game;
@@ -192,6 +196,9 @@ std::vector<std::string> placementLines(std::int32_t threads = 1) {
             cell.seen = 0;
         }
 
+        if (before) {
+            before(renderer.view, n);
+        }
         renderer.renderFrame(host, position, angle, firing);
         Hash frame;
         frame.add(renderer.display.frameBuffer.data(), renderer.display.frameBuffer.size());
@@ -245,15 +252,32 @@ TEST(FrameHashes, EveryMissionFrameAndSeededViewIsUnchanged) {
     EXPECT_EQ(differing, 0) << "lines of " << expected.size() << " differ";
 }
 
-TEST(FrameHashes, FourThreadsDrawEverySeededViewToTheSameBytes) {
+void expectPlacementsUnchanged(const std::vector<std::string>& computed) {
     const std::vector<std::string> expected = readHashFile(kHashFile);
-    const std::vector<std::string> computed = placementLines(4);
     ASSERT_EQ(computed.size(), static_cast<std::size_t>(kPlacementCount));
     ASSERT_GE(expected.size(), computed.size());
     const std::size_t first = expected.size() - computed.size();
     for (std::size_t i = 0; i < computed.size(); ++i) {
         ASSERT_EQ(computed[i], expected[first + i]);
     }
+}
+
+TEST(FrameHashes, FourThreadsDrawEverySeededViewToTheSameBytes) {
+    expectPlacementsUnchanged(placementLines(4));
+}
+
+// The stretches' edges follow the threads' times, so any edges must draw the same
+// bytes: here each view is drawn with one stretch squeezed to its narrowest, a
+// different one each time, and the others wide.
+TEST(FrameHashes, StretchesOfUnevenWidthsDrawTheSameBytes) {
+    expectPlacementsUnchanged(placementLines(4, [](SceneView& view, std::int32_t n) {
+        view.stretchEdges.reset(view.viewWidth, 4);
+        std::array<float, kMaxRenderThreads> times{1.0f, 1.0f, 1.0f, 1.0f};
+        times[static_cast<std::size_t>(n % 4)] = 1e6f;
+        for (std::int32_t frame = 0; frame < 1 + n % 7; ++frame) {
+            view.stretchEdges.balance(times);
+        }
+    }));
 }
 
 } // namespace
