@@ -84,9 +84,34 @@ void World::squareOf(const Vec2& point, std::int32_t& column, std::int32_t& row)
     row = squareCoordinate(point.y);
 }
 
+namespace {
+
+// Within this distance of the map's corner on each axis, every point of a segment
+// times 4096 stays below 2^31 in size: a sample is a blend of the ends with weights
+// in [0, 1], so it lies within twice the reach, 2^18, and 2^18 * 4096 is 2^30.
+constexpr float kPlainSampleReach = 131072.0f;
+
+inline bool isWithinPlainReach(const Vec2& v) {
+    return std::fabs(v.x) <= kPlainSampleReach && std::fabs(v.y) <= kPlainSampleReach;
+}
+
+} // namespace
+
 // The squares under all of a walk's sample points at once, found without a branch so
-// that the steps overlap in the processor; the walk then only reads them.
+// that the steps overlap in the processor; the walk then only reads them. Segments
+// with both ends within the plain reach (every view ray and shot on the map) need
+// neither the NaN test nor the clamps of squareCoordinate, which could change
+// nothing there; the others take them.
 void World::sampleSquares(const Vec2& origin, const Vec2& end, SampleSquares& squares) {
+    if (isWithinPlainReach(origin) && isWithinPlainReach(end)) {
+        for (std::int32_t k = 0; k < kWalkSteps; ++k) {
+            Vec2 sample;
+            lerp2(origin, end, static_cast<float>(k) * kWalkStepFraction, sample);
+            squares.columns[k] = static_cast<std::int32_t>(sample.x * 4096.0f) >> 12;
+            squares.rows[k] = static_cast<std::int32_t>(sample.y * 4096.0f) >> 12;
+        }
+        return;
+    }
     for (std::int32_t k = 0; k < kWalkSteps; ++k) {
         Vec2 sample;
         lerp2(origin, end, static_cast<float>(k) * kWalkStepFraction, sample);

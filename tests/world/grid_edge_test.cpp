@@ -3,6 +3,7 @@
 
 #include <array>
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,6 +76,53 @@ TEST(GridEdge, ShotsPastTheEdgeStillStrike) {
         world->fireShot(walk.origin, walk.end, 27.0f);
         EXPECT_FLOAT_EQ(world->actors[1]->health, 73.0f) << walk.name;
         EXPECT_EQ(seenCount(*world), 0) << walk.name;
+    }
+}
+
+// A sample's square comes from its coordinates in 20.12 fixed point, saturated where
+// they do not fit and 0 for a coordinate that is not a number, however far off the
+// ends lie: a walk between far ends meets the map only where a sample falls on it,
+// and a walk toward an end that is not finite sees square (0, 2) at every sample
+// whose coordinate is not a number, the first among them (0 times infinity).
+TEST(GridEdge, RaysBetweenFarOrEndlessEndsMarkTheSquaresOfTheirSamples) {
+    struct Case {
+        std::string name;
+        Vec2 origin;
+        Vec2 end;
+        std::vector<std::int32_t> seen;
+    };
+    const float notANumber = std::numeric_limits<float>::quiet_NaN();
+    const float endless = std::numeric_limits<float>::infinity();
+    // The middle sample of a walk between 10.5 - d and 10.5 + d lies at 10.5 exactly.
+    const auto across = [](float d) {
+        return std::array<Vec2, 2>{Vec2{10.5f - d, 2.5f}, Vec2{10.5f + d, 2.5f}};
+    };
+    const std::array<Vec2, 2> near = across(131000.0f);
+    const std::array<Vec2, 2> far = across(1048576.0f);
+    const std::array<Vec2, 2> farther = across(3.0e37f);
+    const std::vector<Case> cases = {
+        {"ends 131000 off either side", near[0], near[1], {cellIndex(10, 2)}},
+        {"ends 2^20 off either side", far[0], far[1], {cellIndex(10, 2)}},
+        // 10.5 is lost beside 3e37: the middle sample lies at 0.
+        {"ends 3e37 off either side", farther[0], farther[1], {cellIndex(0, 2)}},
+        {"end not a number", {5.5f, 2.5f}, {notANumber, 2.5f}, {cellIndex(0, 2)}},
+        {"end infinitely far east", {5.5f, 2.5f}, {endless, 2.5f}, {cellIndex(0, 2)}},
+        {"end infinitely far west", {5.5f, 2.5f}, {-endless, 2.5f}, {cellIndex(0, 2)}},
+        {"origin not a number", {notANumber, 2.5f}, {25.5f, 2.5f}, {cellIndex(0, 2)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto world = makeOpenLevel();
+        std::array<RayHit, kMaxRayHits> hits{};
+        ASSERT_EQ(world->castViewRay(c.origin, c.end, Vec2{1.0f, 0.0f}, hits.data()), 1);
+        EXPECT_EQ(hits[0].depth, 100.0f);
+        std::vector<std::int32_t> seen;
+        for (std::int32_t index = 0; index < kCellCount; ++index) {
+            if (world->cells[index].seen != 0) {
+                seen.push_back(index);
+            }
+        }
+        EXPECT_EQ(seen, c.seen);
     }
 }
 
