@@ -2,7 +2,9 @@
 #include "render/renderer.h"
 #include "world/world.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 namespace failsafe::bench {
@@ -135,6 +137,39 @@ BENCHMARK(BM_RenderPoolEmptyRun)
     ->ArgNames({"threads"})
     ->Arg(2)
     ->Arg(4)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+
+// A run after the 16 ms a frame at 60 a second leaves between two, when the threads
+// have gone to sleep: roused:0 wakes them only at the run, roused:1 when the frame
+// begins, 100 us of the frame's other work before it. The bands do 100 us of work
+// each, so the time beyond 100 us is what the wake-up adds to the drawing.
+void BM_RenderPoolRunAfterAPause(benchmark::State& state) {
+    RenderPool pool(4);
+    const bool roused = state.range(0) != 0;
+    const auto busyFor = [](std::chrono::microseconds length) {
+        const auto until = std::chrono::steady_clock::now() + length;
+        while (std::chrono::steady_clock::now() < until) {
+        }
+    };
+    auto task = [&](std::int32_t) { busyFor(std::chrono::microseconds(100)); };
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        if (roused) {
+            pool.rouse();
+        }
+        busyFor(std::chrono::microseconds(100));
+        state.ResumeTiming();
+        pool.run(task);
+    }
+}
+// The pauses are not timed: a fixed count keeps the run to a few seconds.
+BENCHMARK(BM_RenderPoolRunAfterAPause)
+    ->ArgNames({"roused"})
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(100)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 

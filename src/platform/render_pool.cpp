@@ -7,9 +7,10 @@ namespace failsafe {
 
 namespace {
 
-// How long a waiting thread watches before it sleeps: longer than the rays and the
-// sprites of a large frame take between two runs, short beside the 16 ms of a frame
-// at 60 a second, so that between frames the threads sleep.
+// How long a waiting thread watches before it sleeps: longer than a frame's work
+// between a rouse and the drawing, or between the drawing and the present, short
+// beside the 16 ms of a frame at 60 a second, so that between frames the threads
+// sleep.
 constexpr std::chrono::microseconds kWatchTime{400};
 
 template <typename Ready> bool watchFor(Ready ready) {
@@ -74,20 +75,34 @@ void RenderPool::timeBand(std::int32_t band, void* context, BandFunction functio
     bandTimes[static_cast<std::size_t>(band)].microseconds = took.count();
 }
 
+void RenderPool::rouse() {
+    if (bandCount == 1) {
+        return;
+    }
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        ++rousals;
+    }
+    wake.notify_all();
+}
+
 void RenderPool::work(std::int32_t band) {
     std::uint64_t seen = 0;
+    const auto ready = [this, &seen] { return stopping.load() || generation.load() != seen; };
     while (true) {
-        const auto ready = [this, &seen] { return stopping.load() || generation.load() != seen; };
+        if (!watchFor(ready)) {
+            std::unique_lock<std::mutex> guard(lock);
+            // A rouse while the thread was watching is spent: only a later one wakes it.
+            const std::uint64_t rousedBefore = rousals;
+            wake.wait(guard, [&] { return ready() || rousals != rousedBefore; });
+            if (!ready()) {
+                continue; // roused: watch for the run
+            }
+        }
         void* context = nullptr;
         BandFunction function = nullptr;
         {
-            std::unique_lock<std::mutex> guard(lock, std::defer_lock);
-            if (!watchFor(ready)) {
-                guard.lock();
-                wake.wait(guard, ready);
-            } else {
-                guard.lock();
-            }
+            const std::lock_guard<std::mutex> guard(lock);
             if (stopping) {
                 return;
             }

@@ -13,9 +13,9 @@ namespace failsafe {
 // hands every thread one band of the work, the calling thread included, and returns
 // when all bands are done. Between frames the threads sleep on a condition variable
 // and cost nothing. The bands must write disjoint bytes, so that every thread count
-// draws the same picture. A frame's bands come twice a frame, so a waiting thread
-// first watches for the next run for a few microseconds, which a condition
-// variable's wake-up can take many times over on a busy machine, and only then
+// draws the same picture. A frame runs the pool twice, to draw and to present, so a
+// waiting thread first watches for the next run for a few hundred microseconds,
+// which a condition variable's wake-up can take on a busy machine, and only then
 // sleeps: an idle game costs no core.
 class RenderPool {
 public:
@@ -31,6 +31,12 @@ public:
     float bandMicroseconds(std::int32_t band) const {
         return bandTimes[static_cast<std::size_t>(band)].microseconds;
     }
+
+    // Wakes the sleeping threads to watch for a run that is about to come: called as a
+    // frame begins, their wake-up (some 65 us after a 16 ms pause on a shared
+    // machine, now and then milliseconds) overlaps the frame's other work instead of
+    // delaying its drawing. Threads that see no run sleep again after the watch.
+    void rouse();
 
     // Calls task(band) for each band from 0 to bands() - 1, at once on every thread.
     template <typename Task> void run(Task& task) {
@@ -58,6 +64,7 @@ private:
     std::atomic<std::uint64_t> generation{0}; // one more for every run
     std::atomic<std::int32_t> pending{0};     // bands of this run not yet done by the workers
     std::atomic<bool> stopping{false};
+    std::uint64_t rousals = 0; // one more for every rouse; under the lock
     void* taskContext = nullptr;
     BandFunction taskFunction = nullptr;
 };

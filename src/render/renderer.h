@@ -35,6 +35,13 @@ public:
         display.releaseDisplay(screen);
     }
 
+    // At the start of a frame: the threads that share the drawing, if any, wake while
+    // the frame's other work is done.
+    void rouseThreads() {
+        if (pool) {
+            pool->rouse();
+        }
+    }
     // Draws the 3-D view with the radio notice into the picture.
     void drawView(const Vec2& position, float angle, bool firing);
     // The same, then shown.

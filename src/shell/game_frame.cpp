@@ -31,6 +31,7 @@ float frameTimeOf(double elapsedSeconds) {
 }
 
 bool Game::frame() {
+    renderer->rouseThreads();
     world->events.clear();
     const bool running = advanceFrame();
     soundCues.play(world->events, position, angle, *platform);

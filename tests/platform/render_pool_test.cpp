@@ -56,6 +56,29 @@ TEST(RenderPool, EachBandsTimeIsMeasuredOnItsThread) {
     EXPECT_LT(pool.bandMicroseconds(2), 4000.0f);
 }
 
+// A rouse only wakes the threads: with or without a run after it, every run still
+// calls each band once, and a roused pool ends cleanly.
+TEST(RenderPool, RousingWakesTheThreadsWithoutRunningABand) {
+    for (const std::int32_t threads : {1, 2, 4}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        RenderPool pool(threads);
+        std::vector<std::atomic<std::int32_t>> calls(static_cast<std::size_t>(threads));
+        auto task = [&](std::int32_t band) { ++calls[static_cast<std::size_t>(band)]; };
+        for (std::int32_t frame = 0; frame < 100; ++frame) {
+            pool.rouse();
+            if (frame % 3 == 0) {
+                pool.rouse(); // a frame that draws nothing, then the next one
+                std::this_thread::yield();
+            }
+            pool.run(task);
+        }
+        for (std::int32_t band = 0; band < threads; ++band) {
+            EXPECT_EQ(calls[static_cast<std::size_t>(band)].load(), 100) << "band " << band;
+        }
+        pool.rouse();
+    }
+}
+
 TEST(RenderPool, NoThreadCountBelowOneAndAPoolEndsCleanlyUnused) {
     EXPECT_EQ(RenderPool(0).bands(), 1);
     EXPECT_EQ(RenderPool(-3).bands(), 1);
