@@ -224,8 +224,8 @@ private:
     // returns the row after the last drawn. Everything the loop reads is held in
     // locals: a byte store may alias any field read through a pointer.
     std::int32_t drawOpaqueRows(std::int32_t row, std::int32_t spanEnd, std::int64_t& position) const {
-        const std::uint8_t* const texels = texture.pixels.get() + textureColumn;
-        const std::int64_t pitch = texture.width;
+        const std::uint8_t* const texels =
+            texture.columns.get() + static_cast<std::ptrdiff_t>(textureColumn) * texture.height;
         const std::uint8_t* const shades = view.picture.shadeTable.atLevel(setup.shade);
         const std::int64_t step = setup.texelStep;
         const std::int64_t runEnd = runs[runIndex];
@@ -236,7 +236,7 @@ private:
         // picture had a shape.
         const auto rowsDown = [&](const auto stride) {
             for (; row < spanEnd && (v >> kFraction) < runEnd; ++row) {
-                *out = shades[texels[(v >> kFraction) * pitch]];
+                *out = shades[texels[v >> kFraction]];
                 out += stride;
                 v += step;
             }

@@ -18,6 +18,7 @@ bool Texture::load(const DataFolder& data, const char* name, std::int32_t textur
     if (!data.readExactly(name, pixels.get(), size)) {
         return false;
     }
+    buildColumns();
     if (!buildRuns()) {
         reportFailure(data.path(name) + ": a column changes between transparent and opaque more than " +
                       std::to_string(height - 1) + " times");
@@ -46,6 +47,17 @@ bool Texture::buildRuns() {
         list[count] = static_cast<std::uint8_t>(height);
     }
     return true;
+}
+
+void Texture::buildColumns() {
+    const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    columns = std::make_unique<std::uint8_t[]>(size);
+    for (std::int32_t u = 0; u < width; ++u) {
+        for (std::int32_t v = 0; v < height; ++v) {
+            columns[static_cast<std::size_t>(u) * height + v] =
+                pixels[static_cast<std::size_t>(v) * width + u];
+        }
+    }
 }
 
 } // namespace failsafe

@@ -20,8 +20,14 @@ public:
 
     // Builds runs from pixels; false when a column's list would overflow.
     bool buildRuns();
+    // Builds columns from pixels.
+    void buildColumns();
 
     std::unique_ptr<std::uint8_t[]> pixels;
+    // The same texels column by column, column u's from the top at u * height: the
+    // walls and sprites are drawn down screen columns, and down a column of this copy
+    // the next texel is the next byte, with no multiply by the width for each pixel.
+    std::unique_ptr<std::uint8_t[]> columns;
     // Column u's list starts at u * height: first opaque row, first transparent row
     // after it, and so on, ended by height.
     std::unique_ptr<std::uint8_t[]> runs;

@@ -33,11 +33,11 @@ FaceRows faceRows(std::int32_t height, std::int32_t cover, bool fullFace, std::i
     return rows;
 }
 
-// One texture column of a slice and the shade row it is drawn with. Held by value in
-// the loops: a byte store could alias a pointer read through a reference.
+// One texture column of a slice, its texels top to bottom one byte apart, and the
+// shade row it is drawn with. Held by value in the loops: a byte store could alias a
+// pointer read through a reference.
 struct WallTexels {
     const std::uint8_t* column;
-    std::int32_t pitch; // the texture's width
     const std::uint8_t* shades;
     std::int32_t rowStride; // the picture's width
 };
@@ -55,7 +55,7 @@ void drawWallRun(std::uint8_t* out, std::int32_t rows, std::uint32_t t, std::uin
                  const WallTexels texels) {
     const std::ptrdiff_t stride = rowStrideOf<kStride>(texels);
     for (std::int32_t y = 0; y < rows; ++y) {
-        *out = texels.shades[texels.column[static_cast<std::int32_t>(t >> 15) * texels.pitch]];
+        *out = texels.shades[texels.column[t >> 15]];
         out += stride;
         t += step;
     }
@@ -72,7 +72,7 @@ void drawNearWallRun(std::uint8_t* out, std::int32_t rows, std::uint32_t t, std:
     constexpr std::uint32_t kTextureRow = std::uint32_t{1} << 15;
     const std::ptrdiff_t stride = rowStrideOf<kStride>(texels);
     std::uint32_t textureRow = t >> 15;
-    const std::uint8_t* texel = texels.column + static_cast<std::ptrdiff_t>(textureRow) * texels.pitch;
+    const std::uint8_t* texel = texels.column + textureRow;
     if (step == 0) {
         const std::uint8_t shaded = texels.shades[*texel];
         for (std::int32_t y = 0; y < rows; ++y) {
@@ -84,9 +84,12 @@ void drawNearWallRun(std::uint8_t* out, std::int32_t rows, std::uint32_t t, std:
     const std::uint32_t most = (kTextureRow + step - 1) / step;
     const std::uint32_t allButOne = (most - 1) * step;
     std::uint32_t covered = (((textureRow + 1) << 15) - t + step - 1) / step;
+    std::uint8_t shaded = texels.shades[*texel];
     while (true) {
-        const std::uint8_t shaded = texels.shades[*texel];
         const std::int32_t drawn = std::min(static_cast<std::int32_t>(covered), rows);
+        // The next texel is read before this one's rows are written, so that the read
+        // waits on none of their stores.
+        const std::uint8_t next = drawn < rows ? texels.shades[texel[1]] : shaded;
         for (std::int32_t y = 0; y < drawn; ++y) {
             *out = shaded;
             out += stride;
@@ -98,7 +101,8 @@ void drawNearWallRun(std::uint8_t* out, std::int32_t rows, std::uint32_t t, std:
         // t of the next texel's first row, which lies within the run.
         t += covered * step;
         ++textureRow;
-        texel += texels.pitch;
+        ++texel;
+        shaded = next;
         covered = t + allButOne >= (textureRow + 1) << 15 ? most - 1 : most;
     }
 }
@@ -111,7 +115,7 @@ void drawTallWallRun(std::uint8_t* out, std::int32_t rows, std::int64_t t, std::
     const std::ptrdiff_t stride = rowStrideOf<kStride>(texels);
     for (std::int32_t y = 0; y < rows; ++y) {
         const std::int64_t row = std::min(t >> 15, lastTextureRow);
-        *out = texels.shades[texels.column[row * texels.pitch]];
+        *out = texels.shades[texels.column[row]];
         out += stride;
         t += step;
     }
@@ -244,8 +248,8 @@ void SceneView::drawWallColumn(std::uint8_t* dst, std::int32_t column, std::int3
     // every face but one thousands of rows tall, the rows take the short loop.
     const std::int64_t lastT = (std::int64_t{last} - 1 - top) * step + offset;
     const bool shortLoop = lastT < (std::int64_t{1} << 31) && (lastT >> 15) <= lastTextureRow;
-    const WallTexels texels{texture.pixels.get() + u, texture.width, picture.shadeTable.atLevel(shade),
-                            viewWidth};
+    const WallTexels texels{texture.columns.get() + static_cast<std::ptrdiff_t>(u) * texture.height,
+                            picture.shadeTable.atLevel(shade), viewWidth};
 
     const std::uint16_t* const spans = &columnSpans[static_cast<std::size_t>(column) * viewHeight];
     const std::uint16_t* const depths = &columnDepths[static_cast<std::size_t>(column) * viewHeight];

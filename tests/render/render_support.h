@@ -31,6 +31,7 @@ inline std::unique_ptr<Texture> makeTexture(const std::function<std::uint8_t(int
         }
     }
     texture->buildRuns();
+    texture->buildColumns();
     return texture;
 }
 

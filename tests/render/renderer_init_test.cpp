@@ -95,6 +95,38 @@ TEST(TextureLoad, MissingOrShortFileFailsNamingIt) {
     EXPECT_EQ(texture.pixels[64 * 64 - 1], 3);
 }
 
+TEST(TextureLoad, KeepsACopyOfTheTexelsColumnByColumn) {
+    struct Case {
+        std::int32_t width;
+        std::int32_t height;
+    };
+    const std::vector<Case> cases = {{64, 64}, {8, 4}, {3, 5}, {1, 7}, {6, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        const auto texelAt = [](std::int32_t u, std::int32_t v) {
+            return static_cast<std::uint8_t>(u * 7 + v * 13 + 1);
+        };
+        std::vector<std::uint8_t> rows;
+        for (std::int32_t v = 0; v < c.height; ++v) {
+            for (std::int32_t u = 0; u < c.width; ++u) {
+                rows.push_back(texelAt(u, v));
+            }
+        }
+        test::TempDir dir;
+        test::writeFile(dir.file("texture.raw"), rows);
+        Texture texture;
+        ASSERT_TRUE(texture.load(dir.data(), "texture.raw", c.width, c.height));
+        std::vector<std::uint8_t> columns(texture.columns.get(), texture.columns.get() + rows.size());
+        std::vector<std::uint8_t> expected;
+        for (std::int32_t u = 0; u < c.width; ++u) {
+            for (std::int32_t v = 0; v < c.height; ++v) {
+                expected.push_back(texelAt(u, v));
+            }
+        }
+        EXPECT_EQ(columns, expected);
+    }
+}
+
 TEST(ProjectionTables, HoldTheColumnAndRowFractions) {
     auto renderer = std::make_unique<Renderer>();
     renderer->view.buildProjectionTables();
