@@ -104,6 +104,29 @@ private:
     std::int32_t count = 0;
 };
 
+// What the merge makes of a list of one entry (boundary, old), as every column's is
+// when its first face comes, written in place: the span splits the entry in three
+// where it is nearer, or ends it at the top where it runs past the entry.
+void insertIntoOneEntry(std::uint16_t* spans, std::uint16_t* depths, std::int32_t top, std::int32_t bottom,
+                        std::uint16_t depth, std::int32_t rows) {
+    const std::int32_t boundary = spans[0];
+    const std::uint16_t old = depths[0];
+    if (boundary <= top || old < depth) {
+        spans[1] = static_cast<std::uint16_t>(rows);
+        return;
+    }
+    spans[0] = static_cast<std::uint16_t>(top);
+    if (boundary < bottom) {
+        spans[1] = static_cast<std::uint16_t>(rows);
+        return;
+    }
+    spans[1] = static_cast<std::uint16_t>(bottom);
+    depths[1] = depth;
+    spans[2] = static_cast<std::uint16_t>(boundary);
+    depths[2] = old;
+    spans[3] = static_cast<std::uint16_t>(rows);
+}
+
 } // namespace
 
 void SceneView::resetCoverage() {
@@ -125,6 +148,10 @@ void SceneView::insertSpanWith(std::int32_t column, std::int32_t top, std::int32
                                std::uint16_t depth, CoverageScratch& lists) {
     std::uint16_t* const spans = &columnSpans[static_cast<std::size_t>(column) * viewHeight];
     std::uint16_t* const depths = &columnDepths[static_cast<std::size_t>(column) * viewHeight];
+    if (spans[0] >= viewHeight) {
+        insertIntoOneEntry(spans, depths, top, bottom, depth, viewHeight);
+        return;
+    }
     SpanMerge merge(lists.spans.data(), lists.depths.data(), top, bottom, depth);
     std::int32_t previous = 0;
     for (std::int32_t k = 0; k < kMaxInsertEntries && merge.size() <= kMaxInsertEntries; ++k) {

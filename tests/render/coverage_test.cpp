@@ -30,6 +30,14 @@ TEST(CoverageList, InsertionMergesBySmallerDepthWithTiesToTheNewSpan) {
     const std::vector<InsertCase> cases = {
         {"into a reset column", {}, {100, 140, 5000}, {{100, kFree}, {140, 5000}, {240, kFree}}},
         {"the whole column", {}, {0, 240, 3000}, {{0, kFree}, {240, 3000}, {240, kFree}}},
+        {"of no height into a reset column", {}, {120, 120, 3000}, {{120, kFree}, {120, 3000}, {240, kFree}}},
+        {"at the free depth into a reset column",
+         {},
+         {100, 140, kFree},
+         {{100, kFree}, {140, kFree}, {240, kFree}}},
+        // Past the bottom row the span's entry is never closed: the list ends where it began.
+        {"past the bottom of a reset column", {}, {100, 250, 3000}, {{100, kFree}}},
+        {"below the bottom of a reset column", {}, {240, 250, 3000}, {{240, kFree}}},
         {"above the claimed stretch",
          claimed,
          {50, 100, 3000},
