@@ -1,6 +1,7 @@
 #include "world/world.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 
 namespace failsafe {
@@ -161,15 +162,38 @@ void World::findSolidNeighbours() {
     }
 }
 
+namespace {
+
+// Where square k of the 3 by 3 block around a square lies from it: columns, rows and
+// places in the grid's tables.
+struct BlockStep {
+    std::int32_t across;
+    std::int32_t down;
+    std::int32_t cells;
+};
+
+constexpr std::array<BlockStep, 9> blockSteps() {
+    std::array<BlockStep, 9> steps{};
+    for (std::int32_t k = 0; k < 9; ++k) {
+        steps[k] = BlockStep{k % 3 - 1, k / 3 - 1, cellIndex(k % 3 - 1, k / 3 - 1)};
+    }
+    return steps;
+}
+
+constexpr std::array<BlockStep, 9> kBlockSteps = blockSteps();
+
+} // namespace
+
 bool World::probeBlock(const Vec2& origin, const Vec2& end, std::int32_t column, std::int32_t row,
                        std::uint32_t solid, ProbeSet& tested, StepHit& nearest) const {
     bool lowered = false;
+    const std::int32_t centre = cellIndex(column, row);
     // Only solid squares are tested, and only those the walk has not tested yet.
     for (std::uint32_t mask = solid; mask != 0; mask &= mask - 1) {
-        const std::int32_t k = std::countr_zero(mask);
-        const std::int32_t x = column + k % 3 - 1;
-        const std::int32_t y = row + k / 3 - 1;
-        const std::int32_t index = cellIndex(x, y);
+        const BlockStep& step = kBlockSteps[std::countr_zero(mask)];
+        const std::int32_t x = column + step.across;
+        const std::int32_t y = row + step.down;
+        const std::int32_t index = centre + step.cells;
         if (!tested.take(index)) {
             continue;
         }
