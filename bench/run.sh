@@ -101,4 +101,12 @@ awk -F': ' '
                 printf "%-48s %12.1f %9.2f\n", order[i], median[order[i]], median[order[i]] / floor
             }
         }
+        # The floor at 320 x 240 does the same work with the same code: where the two
+        # part, one met a slow spell or slow addresses (BM_Floor has been seen at
+        # 37 us beside its twin at 29), and every ratio above is off by as much.
+        twin = median["BM_FloorScaled/4x3/scale:1/threads:1"]
+        if (twin > 0 && (floor > 1.1 * twin || twin > 1.1 * floor)) {
+            printf "warning: BM_Floor (%.1f us) and BM_FloorScaled/4x3/scale:1/threads:1 (%.1f us) " \
+                "differ by more than 10%%: run again before reading the ratios\n", floor, twin > "/dev/stderr"
+        }
     }' - "$results"
