@@ -235,6 +235,16 @@ private:
         // At scale 1 the compiler knows the step down a column, as it did before the
         // picture had a shape.
         const auto rowsDown = [&](const auto stride) {
+            // Two rows a turn while both are in: with v never falling, the second
+            // row's test covers the first's.
+            if (step >= 0) {
+                for (; row + 1 < spanEnd && ((v + step) >> kFraction) < runEnd; row += 2) {
+                    out[0] = shades[texels[v >> kFraction]];
+                    out[stride] = shades[texels[(v + step) >> kFraction]];
+                    out += 2 * stride;
+                    v += 2 * step;
+                }
+            }
             for (; row < spanEnd && (v >> kFraction) < runEnd; ++row) {
                 *out = shades[texels[v >> kFraction]];
                 out += stride;
