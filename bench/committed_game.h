@@ -8,6 +8,15 @@
 #include <cstdint>
 #include <memory>
 
+// For the floors every frame is read against: the function and its loops start
+// cache lines, so that every build places them alike (GCC aligns the loops; other
+// compilers at least the function).
+#if defined(__GNUC__) && !defined(__clang__)
+#define FAILSAFE_YARDSTICK [[gnu::noinline, gnu::aligned(64), gnu::optimize("align-loops=64")]]
+#else
+#define FAILSAFE_YARDSTICK [[gnu::noinline, gnu::aligned(64)]]
+#endif
+
 namespace failsafe::bench {
 
 // Where the eye stands on the committed level and which way it looks.
