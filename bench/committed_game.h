@@ -8,16 +8,12 @@
 #include <cstdint>
 #include <memory>
 
-// For the floors every frame is read against: the function and its loops start
-// cache lines, so that every build places them alike (GCC aligns the loops; other
-// compilers at least the function).
-#if defined(__GNUC__) && !defined(__clang__)
-#define FAILSAFE_YARDSTICK [[gnu::noinline, gnu::aligned(64), gnu::optimize("align-loops=64")]]
-#else
-#define FAILSAFE_YARDSTICK [[gnu::noinline, gnu::aligned(64)]]
-#endif
-
 namespace failsafe::bench {
+
+// The floor every frame is read against (bench/floor_bench.cpp): one shaded texel of
+// the floor texture written per pixel of a picture width by height, in row order.
+void drawFloorPicture(std::uint8_t* picture, const std::uint8_t* texels, const std::uint8_t* shades,
+                      std::int32_t width, std::int32_t height, std::int32_t scale);
 
 // Where the eye stands on the committed level and which way it looks.
 struct Placement {

@@ -3,7 +3,6 @@
 #include "world/world.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -18,21 +17,6 @@ RenderShape shapeOf(const benchmark::State& state, std::int32_t baseWidth) {
     shape.baseWidth = baseWidth;
     shape.threads = static_cast<std::int32_t>(state.range(1));
     return shape;
-}
-
-// One shaded texel written per pixel of a picture of any size, placed alike in every
-// build like BM_Floor's.
-FAILSAFE_YARDSTICK void drawScaledFloorPicture(std::uint8_t* const picture, const std::uint8_t* const texels,
-                                               const std::uint8_t* const shades, std::int32_t width,
-                                               std::int32_t height, std::int32_t scale) {
-    std::uint8_t* out = picture;
-    for (std::int32_t r = 0; r < height; ++r) {
-        const std::int32_t level = std::abs(r - height / 2) / (2 * scale);
-        const std::uint8_t* const textureRow = texels + (r & 63) * 64;
-        for (std::int32_t i = 0; i < width; ++i) {
-            *out++ = shades[textureRow[i & 63] * 64 + level];
-        }
-    }
 }
 
 // BM_Floor at a picture's size: one shaded texel written per pixel, the floor that
@@ -50,7 +34,7 @@ void BM_FloorScaled(benchmark::State& state, std::int32_t baseWidth) {
     const std::int32_t height = renderer.display.height();
     const std::int32_t scale = renderer.display.shape().scale;
     for (auto _ : state) {
-        drawScaledFloorPicture(picture, texels, shades, width, height, scale);
+        drawFloorPicture(picture, texels, shades, width, height, scale);
         benchmark::DoNotOptimize(picture);
         benchmark::ClobberMemory();
     }
