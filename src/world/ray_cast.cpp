@@ -104,20 +104,18 @@ inline bool isWithinPlainReach(const Vec2& v) {
 // neither the NaN test nor the clamps of squareCoordinate, which could change
 // nothing there; the others take them.
 void World::sampleSquares(const Vec2& origin, const Vec2& end, SampleSquares& squares) {
-    if (isWithinPlainReach(origin) && isWithinPlainReach(end)) {
+    const auto sampleWith = [&](auto toSquare) {
         for (std::int32_t k = 0; k < kWalkSteps; ++k) {
             Vec2 sample;
             lerp2(origin, end, static_cast<float>(k) * kWalkStepFraction, sample);
-            squares.columns[k] = static_cast<std::int32_t>(sample.x * 4096.0f) >> 12;
-            squares.rows[k] = static_cast<std::int32_t>(sample.y * 4096.0f) >> 12;
+            squares.columns[k] = toSquare(sample.x);
+            squares.rows[k] = toSquare(sample.y);
         }
-        return;
-    }
-    for (std::int32_t k = 0; k < kWalkSteps; ++k) {
-        Vec2 sample;
-        lerp2(origin, end, static_cast<float>(k) * kWalkStepFraction, sample);
-        squares.columns[k] = squareCoordinate(sample.x);
-        squares.rows[k] = squareCoordinate(sample.y);
+    };
+    if (isWithinPlainReach(origin) && isWithinPlainReach(end)) {
+        sampleWith([](float v) { return static_cast<std::int32_t>(v * 4096.0f) >> 12; });
+    } else {
+        sampleWith([](float v) { return squareCoordinate(v); });
     }
 }
 
