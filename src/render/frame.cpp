@@ -1,8 +1,13 @@
 #include "platform/render_pool.h"
 #include "render/scene_view.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
+
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 
 namespace failsafe {
 
@@ -14,6 +19,50 @@ constexpr std::int32_t kWeaponRecoil = 5; // rows the firing picture drops
 constexpr float kWeaponSize = 96.0f;
 // Nearer than any face or monster, so nothing is ever drawn over the weapon.
 constexpr std::int32_t kWeaponDepth = 1;
+
+// One row's piece of a stretch into the shared picture. The cache lines that lie
+// wholly in the piece are stored past the caches: no other thread writes them, and
+// the present reads them on another core anyway, so fetching them first only moves
+// lines between the caches; the lines at the piece's ends, which a neighbouring
+// stretch shares, are stored as usual.
+void copyRowPiece(std::uint8_t* to, const std::uint8_t* from, std::size_t length) {
+#if defined(__SSE2__) && defined(__x86_64__)
+    constexpr std::size_t kLine = 64;
+    const std::size_t head = std::min(length, (kLine - reinterpret_cast<std::uintptr_t>(to) % kLine) % kLine);
+    std::memcpy(to, from, head);
+    std::size_t at = head;
+    for (; at + kLine <= length; at += kLine) {
+        for (std::size_t k = 0; k < kLine; k += 16) {
+            _mm_stream_si128(reinterpret_cast<__m128i*>(to + at + k),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at + k)));
+        }
+    }
+    std::memcpy(to + at, from + at, length - at);
+#else
+    std::memcpy(to, from, length);
+#endif
+}
+
+// Columns first to end - 1 of every row from a thread's own picture into the shared
+// one. Every page of the shared picture holds a piece of every stretch, and four
+// threads copying their stretches row by row from the top at once took 25 to 40 us
+// each at 1280 x 960, against 7 for one alone; stretches with odd numbers copy from
+// the bottom up, so that two neighbours, which share a cache line at their edge on
+// every row, meet on one row only.
+void copyStretch(std::uint8_t* shared, const std::uint8_t* own, std::int32_t width, std::int32_t rows,
+                 std::int32_t first, std::int32_t end, bool upward) {
+    const auto length = static_cast<std::size_t>(end - first);
+    for (std::int32_t k = 0; k < rows; ++k) {
+        const std::int32_t r = upward ? rows - 1 - k : k;
+        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(r) * width + first;
+        copyRowPiece(shared + at, own + at, length);
+    }
+#if defined(__SSE2__) && defined(__x86_64__)
+    // The stores past the caches are ordered by nothing else: they must be done before
+    // the thread says its stretch is.
+    _mm_sfence();
+#endif
+}
 
 } // namespace
 
@@ -34,9 +83,10 @@ void SceneView::drawColumnsAfterRays(std::uint8_t* image, std::int32_t first, st
 // each stretch of columns is drawn whole, without waiting for the others. Few
 // stretches, one a thread: each cuts every row of floor and ceiling into one more
 // run. A thread draws into a picture of its own and copies its stretch into the
-// shared one when it is done: drawn straight into the shared picture, four threads
-// drew their stretches 15 to 25% slower (at 1280 x 960), more than the copy costs,
-// and no faster with the edges aligned to cache lines. Each stretch clears its own
+// shared one when it is done: drawn straight into the shared picture, every page of
+// which holds a piece of every stretch, four threads drew their stretches 15 to 25%
+// slower (at 1280 x 960), more than the copy costs, and no faster with the edges
+// aligned to cache lines. Each stretch clears its own
 // coverage lists too: cleared beforehand on the calling thread, every list's first
 // line had to move to another thread's cache (8 us of a 200 us frame). The squares
 // the rays saw are marked afterwards, stretch after stretch, in the order one thread
@@ -59,12 +109,7 @@ void SceneView::drawInColumnStretches(const SpriteDraw& weapon, const ActorSprit
         resetCoverageColumns(first, end);
         castColumnBand(position, dir, side, b, first, end, stretchSeen[b]);
         drawColumnsAfterRays(image, first, end, weapon, sprites, scratch[b]);
-        std::uint8_t* const shared = picture.frameBuffer.data();
-        const auto width = static_cast<std::size_t>(end - first);
-        for (std::int32_t r = 0; r < viewHeight; ++r) {
-            const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(r) * viewWidth + first;
-            std::memcpy(shared + at, image + at, width);
-        }
+        copyStretch(picture.frameBuffer.data(), image, viewWidth, viewHeight, first, end, b % 2 == 1);
     };
     pool->run(band);
     std::array<float, kMaxRenderThreads> times{};
