@@ -91,6 +91,31 @@ BENCHMARK_CAPTURE(BM_RenderFrameScaled, start_16x9, kStartView, 427)
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
 
+// A whole frame as the window shows it: the view drawn, copied into the display's
+// back buffer and flipped, and the shown picture turned into 32-bit colour on the
+// threads that drew it, as the window's present does (all but the texture upload).
+void BM_ShownFrameScaled(benchmark::State& state) {
+    CommittedGame committed;
+    if (!committed.start(state, shapeOf(state, kScreenWidth))) {
+        return;
+    }
+    Renderer& renderer = committed.renderer();
+    const FlipChain& chain = committed.platform.display();
+    std::vector<std::uint32_t> argb(static_cast<std::size_t>(chain.size().pixels()));
+    for (auto _ : state) {
+        renderer.renderFrame(committed.platform, kStartView.position, kStartView.angle, false);
+        chain.convertToArgb(argb.data(), 0, renderer.pool.get());
+        benchmark::DoNotOptimize(argb.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ShownFrameScaled)
+    ->ArgNames({"scale", "threads"})
+    ->Args({4, 1})
+    ->Args({4, 4})
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+
 // The display's conversion of the picture to 32-bit colour at a render scale: the
 // present step's own work before the texture upload, on one thread or shared by four.
 void BM_PresentFrameScaled(benchmark::State& state) {

@@ -1,6 +1,7 @@
 #include "display/display.h"
 
 #include "platform/data_folder.h"
+#include "platform/render_pool.h"
 
 #include <algorithm>
 #include <array>
@@ -45,10 +46,23 @@ void Display::releaseDisplay(Platform& screen) {
 
 void Display::present(Platform& screen) const {
     const LockedSurface surface = screen.lockBackBuffer();
-    for (std::int32_t y = 0; y < pictureHeight; ++y) {
-        std::memcpy(surface.pixels + static_cast<std::ptrdiff_t>(y) * surface.pitch,
-                    &frameBuffer[static_cast<std::size_t>(y) * pictureWidth],
-                    static_cast<std::size_t>(pictureWidth));
+    const auto copyRows = [this, &surface](std::int32_t firstRow, std::int32_t endRow) {
+        for (std::int32_t y = firstRow; y < endRow; ++y) {
+            std::memcpy(surface.pixels + static_cast<std::ptrdiff_t>(y) * surface.pitch,
+                        &frameBuffer[static_cast<std::size_t>(y) * pictureWidth],
+                        static_cast<std::size_t>(pictureWidth));
+        }
+    };
+    if (pool == nullptr || pool->bands() == 1) {
+        copyRows(0, pictureHeight);
+    } else {
+        // In the bands of rows the window's present turns into colour, on the same
+        // threads, so that each band's rows are already in the cache that reads them.
+        const std::int32_t bands = pool->bands();
+        auto band = [this, bands, &copyRows](std::int32_t b) {
+            copyRows(pictureHeight * b / bands, pictureHeight * (b + 1) / bands);
+        };
+        pool->run(band);
     }
     screen.unlockBackBuffer();
 }

@@ -85,6 +85,8 @@ public:
     const RenderShape& shape() const { return drawnShape; }
     std::int32_t width() const { return pictureWidth; }
     std::int32_t height() const { return pictureHeight; }
+    // Copies the picture into the platform's back buffer, on the pool's threads
+    // where it has them.
     void present(Platform& screen) const;
     void flip(Platform& screen) const;
 
@@ -106,6 +108,8 @@ public:
     std::vector<std::uint8_t> pdaBackdrop = std::vector<std::uint8_t>(kScreenPixels, 0);
     ShadeTable shadeTable;
     std::array<std::uint8_t, 256 * 3> paletteRgb{};
+    // The threads that share a large picture's drawing, if any: they copy it too.
+    RenderPool* pool = nullptr;
 
 private:
     bool open = false;

@@ -29,6 +29,7 @@ bool Renderer::init(Platform& screen, World* levelWorld, const DataFolder& data,
     if (shape.threads > 1 && (drawn.scale > 1 || drawn.baseWidth > kScreenWidth)) {
         pool = std::make_unique<RenderPool>(std::min(shape.threads, kMaxRenderThreads));
         view.pool = pool.get();
+        display.pool = pool.get();
         screen.shareThreads(pool.get());
     }
     return true;

@@ -32,6 +32,7 @@ public:
     bool init(Platform& screen, World* levelWorld, const DataFolder& data, const RenderShape& shape = {});
     void release(Platform& screen) {
         screen.shareThreads(nullptr);
+        display.pool = nullptr;
         display.releaseDisplay(screen);
     }
 

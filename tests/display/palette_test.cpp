@@ -1,4 +1,5 @@
 #include "headless/headless_platform.h"
+#include "platform/render_pool.h"
 #include "render/renderer.h"
 #include "support/colours.h"
 #include "support/fixtures.h"
@@ -196,29 +197,36 @@ TEST_F(DisplayStartup, OpensTheDisplayHidesTheCursorAndSetsTheGamePalette) {
     EXPECT_FALSE(platform.isCursorVisible());
 }
 
+// On one thread and shared by pools whose bands divide the rows evenly or not.
 TEST_F(DisplayStartup, PresentFillsTheHiddenBufferRowByRowAtItsPitch) {
     constexpr int kPitch = 384;
-    HeadlessPlatform platform(kPitch);
-    auto renderer = std::make_unique<Renderer>();
-    ASSERT_TRUE(renderer->display.initDisplay(platform, dir.data("data")));
-    LockedSurface back = platform.lockBackBuffer();
-    for (int i = 0; i < kPitch * kScreenHeight; ++i) {
-        back.pixels[i] = 0xEE;
-    }
-    for (int i = 0; i < kScreenPixels; ++i) {
-        renderer->display.frameBuffer[i] = static_cast<std::uint8_t>(i % 251);
-    }
-    renderer->display.present(platform);
-    const std::uint8_t* hidden = platform.display().backPixels();
-    for (int y = 0; y < kScreenHeight; ++y) {
-        for (int x = 0; x < kPitch; ++x) {
-            const std::uint8_t expected =
-                x < kScreenWidth ? static_cast<std::uint8_t>((y * 320 + x) % 251) : 0xEE;
-            ASSERT_EQ(hidden[y * kPitch + x], expected) << x << "," << y;
+    for (const int threads : {1, 4, 7}) {
+        SCOPED_TRACE(threads);
+        HeadlessPlatform platform(kPitch);
+        auto renderer = std::make_unique<Renderer>();
+        ASSERT_TRUE(renderer->display.initDisplay(platform, dir.data("data")));
+        RenderPool pool(threads);
+        renderer->display.pool = &pool;
+        LockedSurface back = platform.lockBackBuffer();
+        for (int i = 0; i < kPitch * kScreenHeight; ++i) {
+            back.pixels[i] = 0xEE;
         }
+        for (int i = 0; i < kScreenPixels; ++i) {
+            renderer->display.frameBuffer[i] = static_cast<std::uint8_t>(i % 251);
+        }
+        renderer->display.present(platform);
+        const std::uint8_t* hidden = platform.display().backPixels();
+        for (int y = 0; y < kScreenHeight; ++y) {
+            for (int x = 0; x < kPitch; ++x) {
+                const std::uint8_t expected =
+                    x < kScreenWidth ? static_cast<std::uint8_t>((y * 320 + x) % 251) : 0xEE;
+                ASSERT_EQ(hidden[y * kPitch + x], expected) << x << "," << y;
+            }
+        }
+        renderer->display.flip(platform);
+        EXPECT_EQ(platform.display().frontPixels()[kPitch + 1], (320 + 1) % 251);
+        renderer->display.pool = nullptr;
     }
-    renderer->display.flip(platform);
-    EXPECT_EQ(platform.display().frontPixels()[kPitch + 1], (320 + 1) % 251);
 }
 
 TEST_F(DisplayStartup, MissingPaletteFailsAndReleasesTheDisplay) {
