@@ -2,7 +2,9 @@
 #include "render/scene_view.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #if defined(__SSE2__) && defined(__x86_64__)
@@ -91,14 +93,24 @@ void SceneView::drawColumnsAfterRays(std::uint8_t* image, std::int32_t first, st
 // line had to move to another thread's cache (8 us of a 200 us frame). The squares
 // the rays saw are marked afterwards, stretch after stretch, in the order one thread
 // would have marked them.
-void SceneView::drawInColumnStretches(const SpriteDraw& weapon, const ActorSprites& sprites,
-                                      const Vec2& position, const Vec2& dir, const Vec2& side) {
+void SceneView::drawInColumnStretches(const SpriteDraw& weapon, const Vec2& position, float angle,
+                                      const Vec2& dir, const Vec2& side) {
     const std::int32_t stretches = pool->bands();
     if (stretchEdges.stretches() != stretches || stretchEdges.width() != viewWidth) {
         stretchEdges.reset(viewWidth, stretches);
     }
     const auto pixels = static_cast<std::size_t>(viewWidth) * static_cast<std::size_t>(viewHeight);
+    // The monsters and the floor's row ends are found by the first stretch while the
+    // others cast their rays, which need neither (on the calling thread before the
+    // run, they kept every thread waiting 3 us at 1280 x 960).
+    ActorSprites sprites;
+    std::atomic<bool> sharedReady{false};
     auto band = [&](std::int32_t b) {
+        if (b == 0) {
+            sprites.count = actorSprites(position, angle, dir, sprites.draws);
+            findRowEnds(position, dir, side);
+            sharedReady.store(true, std::memory_order_release);
+        }
         const std::int32_t first = stretchEdges.edge(b);
         const std::int32_t end = stretchEdges.edge(b + 1);
         std::vector<std::uint8_t>& own = bandPictures[b];
@@ -108,6 +120,10 @@ void SceneView::drawInColumnStretches(const SpriteDraw& weapon, const ActorSprit
         std::uint8_t* const image = own.data();
         resetCoverageColumns(first, end);
         castColumnBand(position, dir, side, b, first, end, stretchSeen[b]);
+        // Long done by now, the first stretch's start being the run's.
+        while (!sharedReady.load(std::memory_order_acquire)) {
+            std::this_thread::yield();
+        }
         drawColumnsAfterRays(image, first, end, weapon, sprites, scratch[b]);
         copyStretch(picture.frameBuffer.data(), image, viewWidth, viewHeight, first, end, b % 2 == 1);
     };
@@ -133,15 +149,15 @@ void SceneView::drawView(const Vec2& position, float angle, bool firing) {
     const SpriteDraw weapon{centreColumn, (firing ? kWeaponRow + kWeaponRecoil : kWeaponRow) * scale,
                             weaponSize,   weaponSize,
                             kWeaponDepth, textures[firing ? Gun2 : Gun1].get()};
-    ActorSprites sprites;
-    sprites.count = actorSprites(position, angle, dir, sprites.draws);
-    findRowEnds(position, dir, side);
     if (pool == nullptr || pool->bands() == 1) {
+        ActorSprites sprites;
+        sprites.count = actorSprites(position, angle, dir, sprites.draws);
+        findRowEnds(position, dir, side);
         resetCoverage();
         castColumns(position, dir, side);
         drawColumnsAfterRays(picture.frameBuffer.data(), 0, viewWidth, weapon, sprites, scratch[0]);
     } else {
-        drawInColumnStretches(weapon, sprites, position, dir, side);
+        drawInColumnStretches(weapon, position, angle, dir, side);
     }
 }
 

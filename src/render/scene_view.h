@@ -155,8 +155,8 @@ public:
     // A large picture on every thread: the columns are cut into one stretch for each
     // thread, and each stretch is cast and gets its sprites, walls, floor and ceiling
     // on one thread; the stretches' times move their edges for the next frame.
-    void drawInColumnStretches(const SpriteDraw& weapon, const ActorSprites& sprites, const Vec2& position,
-                               const Vec2& dir, const Vec2& side);
+    void drawInColumnStretches(const SpriteDraw& weapon, const Vec2& position, float angle, const Vec2& dir,
+                               const Vec2& side);
     // The monsters to draw, nearest first; returns how many.
     std::int32_t actorSprites(const Vec2& position, float angle, const Vec2& dir,
                               std::array<SpriteDraw, kMaxActors>& sprites);
