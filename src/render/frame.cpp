@@ -88,11 +88,10 @@ void SceneView::drawColumnsAfterRays(std::uint8_t* image, std::int32_t first, st
 // shared one when it is done: drawn straight into the shared picture, every page of
 // which holds a piece of every stretch, four threads drew their stretches 15 to 25%
 // slower (at 1280 x 960), more than the copy costs, and no faster with the edges
-// aligned to cache lines. Each stretch clears its own
-// coverage lists too: cleared beforehand on the calling thread, every list's first
-// line had to move to another thread's cache (8 us of a 200 us frame). The squares
-// the rays saw are marked afterwards, stretch after stretch, in the order one thread
-// would have marked them.
+// aligned to cache lines. Each stretch clears its own coverage lists too: cleared
+// beforehand on the calling thread, every list's first line had to move to another
+// thread's cache (8 us of a 200 us frame). The squares the rays saw are marked
+// afterwards, stretch after stretch, in the order one thread would have marked them.
 void SceneView::drawInColumnStretches(const SpriteDraw& weapon, const Vec2& position, float angle,
                                       const Vec2& dir, const Vec2& side) {
     const std::int32_t stretches = pool->bands();
@@ -120,7 +119,8 @@ void SceneView::drawInColumnStretches(const SpriteDraw& weapon, const Vec2& posi
         std::uint8_t* const image = own.data();
         resetCoverageColumns(first, end);
         castColumnBand(position, dir, side, b, first, end, stretchSeen[b]);
-        // Long done by now, the first stretch's start being the run's.
+        // Long done by now: the first stretch starts the run, on the calling thread,
+        // and waits for no other.
         while (!sharedReady.load(std::memory_order_acquire)) {
             std::this_thread::yield();
         }
