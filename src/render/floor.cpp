@@ -324,14 +324,14 @@ void drawFiveColumnRun(const SceneView& view, const Texels texels, std::uint8_t*
 // The texels come by value: a byte store could alias a referenced pointer, which the
 // loop would then reload for every pixel.
 template <typename Texels>
-void drawSurfaceRun(SceneView& view, const Texels texels, std::uint8_t* const image, std::int32_t r,
+void drawSurfaceRun(SceneView& view, const Texels texels, const Canvas& canvas, std::int32_t r,
                     std::int32_t from, std::int32_t end) {
     // The shade uses the distance from the horizon, which stays in range even on a
     // column whose horizon nothing claimed.
     const std::int32_t horizon = view.horizonRow;
     const std::uint8_t* const shades =
         view.picture.shadeTable.atLevel(rowShadeLevel(r > horizon ? r - horizon : horizon - r, view.scale));
-    std::uint8_t* const out = image + static_cast<std::ptrdiff_t>(r) * view.viewWidth;
+    std::uint8_t* const out = canvas.row(r);
     const RowEnds& ends = view.rowEnds[r];
     const std::uint32_t dx =
         static_cast<std::uint32_t>(ends.right.x) - static_cast<std::uint32_t>(ends.left.x);
@@ -393,7 +393,7 @@ void openRowsOf(const SceneView& view, std::int32_t column, RowBits<kWords>& cei
 // stretches of columns, drawn by as many threads, is drawn to the same bytes.
 template <std::int32_t kWords, typename Texels>
 void sweepOpenRows(SceneView& view, const Texels& floorTexels, const Texels& ceilingTexels,
-                   std::uint8_t* const image, std::int32_t first, std::int32_t end) {
+                   const Canvas& canvas, std::int32_t first, std::int32_t end) {
     // Only the columns where a run starts are read back, so nothing is cleared.
     std::array<std::int16_t, kWords * 64> runStart;
     RowBits<kWords> shownCeiling{};
@@ -411,11 +411,11 @@ void sweepOpenRows(SceneView& view, const Texels& floorTexels, const Texels& cei
             const std::uint64_t endedFloor = shownFloor[word] & ~floor[word];
             for (std::uint64_t bits = endedCeiling; bits != 0; bits &= bits - 1) {
                 const std::int32_t r = word * 64 + std::countr_zero(bits);
-                drawSurfaceRun(view, ceilingTexels, image, r, runStart[r], i);
+                drawSurfaceRun(view, ceilingTexels, canvas, r, runStart[r], i);
             }
             for (std::uint64_t bits = endedFloor; bits != 0; bits &= bits - 1) {
                 const std::int32_t r = word * 64 + std::countr_zero(bits);
-                drawSurfaceRun(view, floorTexels, image, r, runStart[r], i);
+                drawSurfaceRun(view, floorTexels, canvas, r, runStart[r], i);
             }
             const std::uint64_t begun =
                 (ceiling[word] & ~shownCeiling[word]) | (floor[word] & ~shownFloor[word]);
@@ -432,7 +432,7 @@ void sweepOpenRows(SceneView& view, const Texels& floorTexels, const Texels& cei
 
 void SceneView::drawFloorAndCeiling(const Vec2& position, const Vec2& dir, const Vec2& side) {
     findRowEnds(position, dir, side);
-    drawFloorColumns(picture.frameBuffer.data(), 0, viewWidth);
+    drawFloorColumns(pictureCanvas(), 0, viewWidth);
 }
 
 void SceneView::findRowEnds(const Vec2& position, const Vec2& dir, const Vec2& side) {
@@ -454,33 +454,33 @@ namespace {
 
 // The sweep for the rows the picture has, in whole words: 240 rows take 4, 960 take 15.
 template <typename Texels>
-void sweepFor(SceneView& view, const Texels& floorTexels, const Texels& ceilingTexels, std::uint8_t* image,
+void sweepFor(SceneView& view, const Texels& floorTexels, const Texels& ceilingTexels, const Canvas& canvas,
               std::int32_t first, std::int32_t end) {
     switch ((view.viewHeight + 63) / 64) {
     case kScaleOneRowWords:
-        sweepOpenRows<kScaleOneRowWords>(view, floorTexels, ceilingTexels, image, first, end);
+        sweepOpenRows<kScaleOneRowWords>(view, floorTexels, ceilingTexels, canvas, first, end);
         break;
     case 2 * kScaleOneRowWords:
-        sweepOpenRows<2 * kScaleOneRowWords>(view, floorTexels, ceilingTexels, image, first, end);
+        sweepOpenRows<2 * kScaleOneRowWords>(view, floorTexels, ceilingTexels, canvas, first, end);
         break;
     case 3 * kScaleOneRowWords:
-        sweepOpenRows<3 * kScaleOneRowWords>(view, floorTexels, ceilingTexels, image, first, end);
+        sweepOpenRows<3 * kScaleOneRowWords>(view, floorTexels, ceilingTexels, canvas, first, end);
         break;
     default:
-        sweepOpenRows<kMaxRowWords>(view, floorTexels, ceilingTexels, image, first, end);
+        sweepOpenRows<kMaxRowWords>(view, floorTexels, ceilingTexels, canvas, first, end);
         break;
     }
 }
 
 } // namespace
 
-void SceneView::drawFloorColumns(std::uint8_t* image, std::int32_t first, std::int32_t end) {
+void SceneView::drawFloorColumns(const Canvas& canvas, std::int32_t first, std::int32_t end) {
     const Texture& floor = *textures[Floor2];
     const Texture& ceiling = *textures[Floor1];
     if (Texels64::fits(floor) && Texels64::fits(ceiling)) {
-        sweepFor(*this, Texels64(floor), Texels64(ceiling), image, first, end);
+        sweepFor(*this, Texels64(floor), Texels64(ceiling), canvas, first, end);
     } else {
-        sweepFor(*this, AnyTexels(floor), AnyTexels(ceiling), image, first, end);
+        sweepFor(*this, AnyTexels(floor), AnyTexels(ceiling), canvas, first, end);
     }
 }
 

@@ -22,6 +22,8 @@ constexpr float kWeaponSize = 96.0f;
 // Nearer than any face or monster, so nothing is ever drawn over the weapon.
 constexpr std::int32_t kWeaponDepth = 1;
 
+constexpr std::int32_t kCacheLine = 64;
+
 // One row's piece of a stretch into the shared picture. The cache lines that lie
 // wholly in the piece are stored past the caches: no other thread writes them, and
 // the present reads them on another core anyway, so fetching them first only moves
@@ -29,7 +31,7 @@ constexpr std::int32_t kWeaponDepth = 1;
 // stretch shares, are stored as usual.
 void copyRowPiece(std::uint8_t* to, const std::uint8_t* from, std::size_t length) {
 #if defined(__SSE2__) && defined(__x86_64__)
-    constexpr std::size_t kLine = 64;
+    constexpr auto kLine = static_cast<std::size_t>(kCacheLine);
     const std::size_t head = std::min(length, (kLine - reinterpret_cast<std::uintptr_t>(to) % kLine) % kLine);
     std::memcpy(to, from, head);
     std::size_t at = head;
@@ -51,13 +53,12 @@ void copyRowPiece(std::uint8_t* to, const std::uint8_t* from, std::size_t length
 // each at 1280 x 960, against 7 for one alone; stretches with odd numbers copy from
 // the bottom up, so that two neighbours, which share a cache line at their edge on
 // every row, meet on one row only.
-void copyStretch(std::uint8_t* shared, const std::uint8_t* own, std::int32_t width, std::int32_t rows,
+void copyStretch(std::uint8_t* shared, const Canvas& own, std::int32_t width, std::int32_t rows,
                  std::int32_t first, std::int32_t end, bool upward) {
     const auto length = static_cast<std::size_t>(end - first);
     for (std::int32_t k = 0; k < rows; ++k) {
         const std::int32_t r = upward ? rows - 1 - k : k;
-        const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(r) * width + first;
-        copyRowPiece(shared + at, own + at, length);
+        copyRowPiece(shared + static_cast<std::ptrdiff_t>(r) * width + first, own.row(r) + first, length);
     }
 #if defined(__SSE2__) && defined(__x86_64__)
     // The stores past the caches are ordered by nothing else: they must be done before
@@ -70,15 +71,15 @@ void copyStretch(std::uint8_t* shared, const std::uint8_t* own, std::int32_t wid
 
 // Everything of columns first to end - 1 but the rays, into image: the weapon and the
 // monsters, nearest first, then the walls and the floor and ceiling.
-void SceneView::drawColumnsAfterRays(std::uint8_t* image, std::int32_t first, std::int32_t end,
+void SceneView::drawColumnsAfterRays(const Canvas& canvas, std::int32_t first, std::int32_t end,
                                      const SpriteDraw& weapon, const ActorSprites& sprites,
                                      CoverageScratch& lists) {
-    drawSpriteColumns(image, weapon, first, end, lists);
+    drawSpriteColumns(canvas, weapon, first, end, lists);
     for (std::int32_t k = 0; k < sprites.count; ++k) {
-        drawSpriteColumns(image, sprites.draws[k], first, end, lists);
+        drawSpriteColumns(canvas, sprites.draws[k], first, end, lists);
     }
-    drawWallColumns(image, first, end);
-    drawFloorColumns(image, first, end);
+    drawWallColumns(canvas, first, end);
+    drawFloorColumns(canvas, first, end);
 }
 
 // A column's pixels depend on its own ray, the sprites and its row's floor alone, so
@@ -88,17 +89,24 @@ void SceneView::drawColumnsAfterRays(std::uint8_t* image, std::int32_t first, st
 // shared one when it is done: drawn straight into the shared picture, every page of
 // which holds a piece of every stretch, four threads drew their stretches 15 to 25%
 // slower (at 1280 x 960), more than the copy costs, and no faster with the edges
-// aligned to cache lines. Each stretch clears its own coverage lists too: cleared
-// beforehand on the calling thread, every list's first line had to move to another
-// thread's cache (8 us of a 200 us frame). The squares the rays saw are marked
-// afterwards, stretch after stretch, in the order one thread would have marked them.
+// aligned to cache lines. The thread's picture holds its stretch's rows alone, back
+// to back: with rows of the whole picture's width, a column of a wall or a monster
+// crossed four times the pages, and the corridor took 5 to 7% longer. Each stretch
+// clears its own coverage lists too: cleared beforehand on the calling thread, every
+// list's first line had to move to another thread's cache (8 us of a 200 us frame).
+// The squares the rays saw are marked afterwards, stretch after stretch, in the order
+// one thread would have marked them.
 void SceneView::drawInColumnStretches(const SpriteDraw& weapon, const Vec2& position, float angle,
                                       const Vec2& dir, const Vec2& side) {
     const std::int32_t stretches = pool->bands();
     if (stretchEdges.stretches() != stretches || stretchEdges.width() != viewWidth) {
         stretchEdges.reset(viewWidth, stretches);
     }
-    const auto pixels = static_cast<std::size_t>(viewWidth) * static_cast<std::size_t>(viewHeight);
+    // Room for the rows of the widest stretch, each a whole number of cache lines
+    // long, after the columns before a stretch, where no row of it starts.
+    const std::int32_t widestRow = (viewWidth + kCacheLine - 1) / kCacheLine * kCacheLine;
+    const auto room = static_cast<std::size_t>(viewWidth) +
+                      static_cast<std::size_t>(widestRow) * static_cast<std::size_t>(viewHeight);
     // The monsters and the floor's row ends are found by the first stretch while the
     // others cast their rays, which need neither (on the calling thread before the
     // run, they kept every thread waiting 3 us at 1280 x 960).
@@ -113,10 +121,11 @@ void SceneView::drawInColumnStretches(const SpriteDraw& weapon, const Vec2& posi
         const std::int32_t first = stretchEdges.edge(b);
         const std::int32_t end = stretchEdges.edge(b + 1);
         std::vector<std::uint8_t>& own = bandPictures[b];
-        if (own.size() != pixels) {
-            own.assign(pixels, 0);
+        if (own.size() != room) {
+            own.assign(room, 0);
         }
-        std::uint8_t* const image = own.data();
+        const Canvas canvas{own.data() + (viewWidth - first),
+                            (end - first + kCacheLine - 1) / kCacheLine * kCacheLine};
         resetCoverageColumns(first, end);
         castColumnBand(position, dir, side, b, first, end, stretchSeen[b]);
         // Long done by now: the first stretch starts the run, on the calling thread,
@@ -124,8 +133,8 @@ void SceneView::drawInColumnStretches(const SpriteDraw& weapon, const Vec2& posi
         while (!sharedReady.load(std::memory_order_acquire)) {
             std::this_thread::yield();
         }
-        drawColumnsAfterRays(image, first, end, weapon, sprites, scratch[b]);
-        copyStretch(picture.frameBuffer.data(), image, viewWidth, viewHeight, first, end, b % 2 == 1);
+        drawColumnsAfterRays(canvas, first, end, weapon, sprites, scratch[b]);
+        copyStretch(picture.frameBuffer.data(), canvas, viewWidth, viewHeight, first, end, b % 2 == 1);
     };
     pool->run(band);
     std::array<float, kMaxRenderThreads> times{};
@@ -155,7 +164,7 @@ void SceneView::drawView(const Vec2& position, float angle, bool firing) {
         findRowEnds(position, dir, side);
         resetCoverage();
         castColumns(position, dir, side);
-        drawColumnsAfterRays(picture.frameBuffer.data(), 0, viewWidth, weapon, sprites, scratch[0]);
+        drawColumnsAfterRays(pictureCanvas(), 0, viewWidth, weapon, sprites, scratch[0]);
     } else {
         drawInColumnStretches(weapon, position, angle, dir, side);
     }

@@ -97,6 +97,17 @@ struct alignas(64) RayBand {
     std::array<RayHit, kMaxColumnHits> hits{};
 };
 
+// Where the drawing goes: column c of row r at origin + r * pitch + c. The view's own
+// picture has its width for a pitch; a thread's picture holds the rows of its stretch
+// of columns alone, back to back, and its origin lies that stretch's first column
+// before them.
+struct Canvas {
+    std::uint8_t* origin = nullptr;
+    std::ptrdiff_t pitch = 0;
+
+    std::uint8_t* row(std::int32_t r) const { return origin + r * pitch; }
+};
+
 // One sprite as drawSprite takes it: centred on column x and row y.
 struct SpriteDraw {
     std::int32_t x = 0;
@@ -126,14 +137,14 @@ public:
     // Draws the view into the picture.
     void drawView(const Vec2& position, float angle, bool firing);
     void insertSpan(std::int32_t column, std::int32_t top, std::int32_t bottom, std::uint16_t depth);
-    void drawWallColumn(std::uint8_t* dst, std::int32_t column, std::int32_t top, std::int32_t bottom,
+    void drawWallColumn(const Canvas& canvas, std::int32_t column, std::int32_t top, std::int32_t bottom,
                         std::int32_t hideDepth, const Texture& texture, std::int32_t textureColumn,
                         std::int32_t closure);
     void drawSprite(std::uint8_t* dst, std::int32_t x, std::int32_t y, float width, float height,
                     std::int32_t depth, const Texture& texture);
     // The sprite's columns from firstColumn up to endColumn only, with the scratch
     // lists of the thread that draws them.
-    void drawSpriteColumns(std::uint8_t* dst, const SpriteDraw& sprite, std::int32_t firstColumn,
+    void drawSpriteColumns(const Canvas& canvas, const SpriteDraw& sprite, std::int32_t firstColumn,
                            std::int32_t endColumn, CoverageScratch& lists);
     void insertSpanWith(std::int32_t column, std::int32_t top, std::int32_t bottom, std::uint16_t depth,
                         CoverageScratch& lists);
@@ -150,7 +161,7 @@ public:
         std::array<SpriteDraw, kMaxActors> draws{};
         std::int32_t count = 0;
     };
-    void drawColumnsAfterRays(std::uint8_t* image, std::int32_t first, std::int32_t end,
+    void drawColumnsAfterRays(const Canvas& canvas, std::int32_t first, std::int32_t end,
                               const SpriteDraw& weapon, const ActorSprites& sprites, CoverageScratch& lists);
     // A large picture on every thread: the columns are cut into one stretch for each
     // thread, and each stretch is cast and gets its sprites, walls, floor and ceiling
@@ -161,12 +172,13 @@ public:
     std::int32_t actorSprites(const Vec2& position, float angle, const Vec2& dir,
                               std::array<SpriteDraw, kMaxActors>& sprites);
     void drawWalls();
-    // Into image, a picture of the view's size.
-    void drawWallColumns(std::uint8_t* image, std::int32_t first, std::int32_t end);
+    void drawWallColumns(const Canvas& canvas, std::int32_t first, std::int32_t end);
     void drawFloorAndCeiling(const Vec2& position, const Vec2& dir, const Vec2& side);
     // The floor and ceiling rows' end points on the far plane, for every column.
     void findRowEnds(const Vec2& position, const Vec2& dir, const Vec2& side);
-    void drawFloorColumns(std::uint8_t* image, std::int32_t first, std::int32_t end);
+    void drawFloorColumns(const Canvas& canvas, std::int32_t first, std::int32_t end);
+    // The view's own picture to draw in.
+    Canvas pictureCanvas() { return Canvas{picture.frameBuffer.data(), viewWidth}; }
 
     // Loading (render/scene_view.cpp).
     bool loadTextures(const DataFolder& data);
@@ -197,7 +209,8 @@ public:
     std::array<CoverageScratch, kMaxRenderThreads> scratch{};
     std::array<RayBand, kMaxRenderThreads> rayBands{};
     // Each thread's own picture, whose stretch of columns it draws and then copies
-    // into the picture: made by the thread itself at the first frame it draws.
+    // into the picture: made by the thread itself at the first frame it draws, with
+    // room for the widest stretch.
     std::array<std::vector<std::uint8_t>, kMaxRenderThreads> bandPictures;
     // What each stretch's rays saw, marked in the stretches' order once all are drawn;
     // room for every ray that marks.

@@ -75,7 +75,7 @@ void SceneView::drawActors(const Vec2& position, float angle, const Vec2& dir) {
     std::array<SpriteDraw, kMaxActors> sprites{};
     const std::int32_t count = actorSprites(position, angle, dir, sprites);
     for (std::int32_t k = 0; k < count; ++k) {
-        drawSpriteColumns(picture.frameBuffer.data(), sprites[k], 0, viewWidth, scratch[0]);
+        drawSpriteColumns(pictureCanvas(), sprites[k], 0, viewWidth, scratch[0]);
     }
 }
 
@@ -143,10 +143,10 @@ struct SpriteSetup {
 // run into the live coverage list.
 class SpriteColumn {
 public:
-    SpriteColumn(SceneView& owner, CoverageScratch& scratchLists, std::uint8_t* image,
+    SpriteColumn(SceneView& owner, CoverageScratch& scratchLists, const Canvas& target,
                  const SpriteSetup& sprite, const Texture& source, std::int32_t column,
                  std::int32_t texelColumn)
-        : view(owner), lists(scratchLists), picture(image), setup(sprite), texture(source),
+        : view(owner), lists(scratchLists), canvas(target), setup(sprite), texture(source),
           screenColumn(column), textureColumn(texelColumn),
           runs(source.runs.get() + static_cast<std::ptrdiff_t>(texelColumn) * source.height),
           opaqueStart(sprite.startRow) {}
@@ -229,8 +229,8 @@ private:
         const std::uint8_t* const shades = view.picture.shadeTable.atLevel(setup.shade);
         const std::int64_t step = setup.texelStep;
         const std::int64_t runEnd = runs[runIndex];
-        const std::ptrdiff_t width = view.viewWidth;
-        std::uint8_t* out = picture + row * width + screenColumn;
+        const std::ptrdiff_t width = canvas.pitch;
+        std::uint8_t* out = canvas.row(row) + screenColumn;
         std::int64_t v = position;
         // At scale 1 the compiler knows the step down a column, as it did before the
         // picture had a shape.
@@ -311,7 +311,7 @@ private:
 
     SceneView& view;
     CoverageScratch& lists;
-    std::uint8_t* picture;
+    const Canvas canvas;
     const SpriteSetup& setup;
     const Texture& texture;
     std::int32_t screenColumn;
@@ -327,10 +327,11 @@ private:
 
 void SceneView::drawSprite(std::uint8_t* dst, std::int32_t x, std::int32_t y, float width, float height,
                            std::int32_t depth, const Texture& texture) {
-    drawSpriteColumns(dst, SpriteDraw{x, y, width, height, depth, &texture}, 0, viewWidth, scratch[0]);
+    drawSpriteColumns(Canvas{dst, viewWidth}, SpriteDraw{x, y, width, height, depth, &texture}, 0, viewWidth,
+                      scratch[0]);
 }
 
-void SceneView::drawSpriteColumns(std::uint8_t* dst, const SpriteDraw& sprite, std::int32_t bandFirst,
+void SceneView::drawSpriteColumns(const Canvas& canvas, const SpriteDraw& sprite, std::int32_t bandFirst,
                                   std::int32_t bandEnd, CoverageScratch& lists) {
     const std::int32_t x = sprite.x;
     const std::int32_t y = sprite.y;
@@ -378,7 +379,7 @@ void SceneView::drawSpriteColumns(std::uint8_t* dst, const SpriteDraw& sprite, s
         // texture column.
         const std::int32_t u = std::clamp(truncToInt(static_cast<float>(col - left) / width * textureWidth),
                                           0, texture.width - 1);
-        SpriteColumn column(*this, lists, dst, setup, texture, col, u);
+        SpriteColumn column(*this, lists, canvas, setup, texture, col, u);
         column.draw(lists.spriteSpans.data(), lists.spriteDepths.data(), entries);
     }
 }

@@ -39,10 +39,10 @@ FaceRows faceRows(std::int32_t height, std::int32_t cover, bool fullFace, std::i
 struct WallTexels {
     const std::uint8_t* column;
     const std::uint8_t* shades;
-    std::int32_t rowStride; // the picture's width
+    std::int32_t rowStride; // the canvas's pitch
 };
 
-// The picture's width as the run loops step down a column: known to the compiler at
+// The canvas's pitch as the run loops step down a column: known to the compiler at
 // scale 1 (kStride 320), read from the texels at any other shape (kStride 0).
 template <std::int32_t kStride> std::ptrdiff_t rowStrideOf(const WallTexels& texels) {
     return kStride > 0 ? kStride : texels.rowStride;
@@ -194,10 +194,10 @@ void SceneView::castColumnBand(const Vec2& position, const Vec2& dir, const Vec2
 }
 
 void SceneView::drawWalls() {
-    drawWallColumns(picture.frameBuffer.data(), 0, viewWidth);
+    drawWallColumns(pictureCanvas(), 0, viewWidth);
 }
 
-void SceneView::drawWallColumns(std::uint8_t* image, std::int32_t firstColumn, std::int32_t endColumn) {
+void SceneView::drawWallColumns(const Canvas& canvas, std::int32_t firstColumn, std::int32_t endColumn) {
     for (std::int32_t i = firstColumn; i < endColumn; ++i) {
         for (std::int32_t j = 0; j < hitCounts[i]; ++j) {
             const std::int32_t cover = hitCovers[i][j];
@@ -209,15 +209,15 @@ void SceneView::drawWallColumns(std::uint8_t* image, std::int32_t firstColumn, s
             const std::int32_t closure = fullFace ? kClosedDoor : cover >> 8;
             // The slice's own rows and anything farther get drawn, at depth 0 too.
             const std::int32_t hideDepth = hitDepths[i][j] - 1;
-            drawWallColumn(image, i, rows.top, rows.bottom, hideDepth, *textures[hitTextures[i][j]],
+            drawWallColumn(canvas, i, rows.top, rows.bottom, hideDepth, *textures[hitTextures[i][j]],
                            hitColumns[i][j], closure);
         }
     }
 }
 
-void SceneView::drawWallColumn(std::uint8_t* dst, std::int32_t column, std::int32_t top, std::int32_t bottom,
-                               std::int32_t hideDepth, const Texture& texture, std::int32_t textureColumn,
-                               std::int32_t closure) {
+void SceneView::drawWallColumn(const Canvas& canvas, std::int32_t column, std::int32_t top,
+                               std::int32_t bottom, std::int32_t hideDepth, const Texture& texture,
+                               std::int32_t textureColumn, std::int32_t closure) {
     if (column < 0 || column >= viewWidth || bottom <= top) {
         return;
     }
@@ -249,7 +249,7 @@ void SceneView::drawWallColumn(std::uint8_t* dst, std::int32_t column, std::int3
     const std::int64_t lastT = (std::int64_t{last} - 1 - top) * step + offset;
     const bool shortLoop = lastT < (std::int64_t{1} << 31) && (lastT >> 15) <= lastTextureRow;
     const WallTexels texels{texture.columns.get() + static_cast<std::ptrdiff_t>(u) * texture.height,
-                            picture.shadeTable.atLevel(shade), viewWidth};
+                            picture.shadeTable.atLevel(shade), static_cast<std::int32_t>(canvas.pitch)};
 
     const std::uint16_t* const spans = &columnSpans[static_cast<std::size_t>(column) * viewHeight];
     const std::uint16_t* const depths = &columnDepths[static_cast<std::size_t>(column) * viewHeight];
@@ -262,7 +262,7 @@ void SceneView::drawWallColumn(std::uint8_t* dst, std::int32_t column, std::int3
                 const std::int32_t from = std::max(previous, first);
                 const std::int32_t end = std::min(boundary, last);
                 const std::int64_t t = (std::int64_t{from} - top) * step + offset;
-                std::uint8_t* const out = dst + static_cast<std::ptrdiff_t>(from) * viewWidth + column;
+                std::uint8_t* const out = canvas.row(from) + column;
                 const auto t32 = static_cast<std::uint32_t>(t);
                 const auto step32 = static_cast<std::uint32_t>(step);
                 if (shortLoop && step <= kNearStep) {
@@ -279,7 +279,7 @@ void SceneView::drawWallColumn(std::uint8_t* dst, std::int32_t column, std::int3
             previous = boundary;
         }
     };
-    if (viewWidth == kScreenWidth) {
+    if (canvas.pitch == kScreenWidth) {
         drawStretches(std::integral_constant<std::int32_t, kScreenWidth>{});
     } else {
         drawStretches(std::integral_constant<std::int32_t, 0>{});

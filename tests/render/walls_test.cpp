@@ -43,7 +43,7 @@ TEST(WallColumn, SliceCoversItsRowsFromTheRightTextureRowAtItsShade) {
         auto renderer = test::makeRenderer(nullptr);
         const auto texture = rowNumberTexture();
         renderer->view.insertSpan(kColumn, std::max(c.top, 0), std::min(c.bottom, 240), 2048);
-        renderer->view.drawWallColumn(renderer->display.frameBuffer.data(), kColumn, c.top, c.bottom, 2047,
+        renderer->view.drawWallColumn(renderer->view.pictureCanvas(), kColumn, c.top, c.bottom, 2047,
                                       *texture, 5, c.closure);
         for (int y = 0; y < 240; ++y) {
             const bool inside = y >= c.firstRow && y < c.endRow;
@@ -58,7 +58,7 @@ TEST(WallColumn, SliceCoversItsRowsFromTheRightTextureRowAtItsShade) {
         }
 
         test::paintLevels(*renderer);
-        renderer->view.drawWallColumn(renderer->display.frameBuffer.data(), kColumn, c.top, c.bottom, 2047,
+        renderer->view.drawWallColumn(renderer->view.pictureCanvas(), kColumn, c.top, c.bottom, 2047,
                                       *texture, 5, c.closure);
         EXPECT_EQ(test::pixel(*renderer, kColumn, c.firstRow), c.level);
     }
@@ -70,8 +70,7 @@ TEST(WallColumn, RowsClaimedByAnythingNearerAreLeftAlone) {
     renderer->view.insertSpan(kColumn, 40, 201, 2048);
     renderer->view.insertSpan(kColumn, 100, 140, 1000); // a nearer monster
     renderer->view.insertSpan(kColumn, 150, 160, 2048); // claimed at the slice's own depth
-    renderer->view.drawWallColumn(renderer->display.frameBuffer.data(), kColumn, 40, 201, 2047, *texture, 5,
-                                  255);
+    renderer->view.drawWallColumn(renderer->view.pictureCanvas(), kColumn, 40, 201, 2047, *texture, 5, 255);
     for (int y = 0; y < 240; ++y) {
         const bool drawn = y >= 40 && y < 201 && !(y >= 100 && y < 140);
         ASSERT_EQ(test::pixel(*renderer, kColumn, y) != test::kUntouched, drawn) << "row " << y;
@@ -79,7 +78,7 @@ TEST(WallColumn, RowsClaimedByAnythingNearerAreLeftAlone) {
 
     // A slice of depth value 0 hides behind 0xFFFF: drawn nowhere.
     auto fresh = test::makeRenderer(nullptr);
-    fresh->view.drawWallColumn(fresh->display.frameBuffer.data(), kColumn, 40, 201, 0xFFFF, *texture, 5, 255);
+    fresh->view.drawWallColumn(fresh->view.pictureCanvas(), kColumn, 40, 201, 0xFFFF, *texture, 5, 255);
     for (int y = 0; y < 240; ++y) {
         ASSERT_EQ(test::pixel(*fresh, kColumn, y), test::kUntouched) << "row " << y;
     }
@@ -114,7 +113,7 @@ TEST(WallColumn, NearFaceShowsEachRowItsOwnTextureRow) {
         if (c.hiddenEnd > c.hiddenFrom) {
             renderer->view.insertSpan(kColumn, c.hiddenFrom, c.hiddenEnd, 1000);
         }
-        renderer->view.drawWallColumn(renderer->display.frameBuffer.data(), kColumn, c.top, c.bottom, 2047,
+        renderer->view.drawWallColumn(renderer->view.pictureCanvas(), kColumn, c.top, c.bottom, 2047,
                                       *texture, 5, c.closure);
         const float span = static_cast<float>(c.bottom - c.top);
         const auto step =
@@ -153,8 +152,8 @@ TEST(WallColumn, ExtremeSlicesStayInsideTheTexture) {
         SCOPED_TRACE(testing::Message() << c.top << " " << c.bottom << " " << c.closure);
         auto renderer = test::makeRenderer(nullptr);
         const auto texture = rowNumberTexture();
-        renderer->view.drawWallColumn(renderer->display.frameBuffer.data(), kColumn, c.top, c.bottom, 0,
-                                      *texture, 200, c.closure);
+        renderer->view.drawWallColumn(renderer->view.pictureCanvas(), kColumn, c.top, c.bottom, 0, *texture,
+                                      200, c.closure);
         for (int y = 0; y < 240; ++y) {
             const int shown = test::pixel(*renderer, kColumn, y);
             ASSERT_TRUE(shown == test::kUntouched || (shown >= 1 && shown <= 64)) << "row " << y;
