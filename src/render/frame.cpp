@@ -103,7 +103,8 @@ void SceneView::drawInColumnStretches(const SpriteDraw& weapon, const Vec2& posi
         stretchEdges.reset(viewWidth, stretches);
     }
     // Room for the rows of the widest stretch, each a whole number of cache lines
-    // long, after the columns before a stretch, where no row of it starts.
+    // long, and before them for the picture's width, so that the canvas's origin, a
+    // stretch's first column before its rows, lies inside the picture too.
     const std::int32_t widestRow = (viewWidth + kCacheLine - 1) / kCacheLine * kCacheLine;
     const auto room = static_cast<std::size_t>(viewWidth) +
                       static_cast<std::size_t>(widestRow) * static_cast<std::size_t>(viewHeight);
