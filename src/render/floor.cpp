@@ -324,8 +324,8 @@ void drawFiveColumnRun(const SceneView& view, const Texels texels, std::uint8_t*
 // The texels come by value: a byte store could alias a referenced pointer, which the
 // loop would then reload for every pixel.
 template <typename Texels>
-void drawSurfaceRun(SceneView& view, const Texels texels, const Canvas& canvas, std::int32_t r,
-                    std::int32_t from, std::int32_t end) {
+void drawSurfaceRun(SceneView& view, const Texels texels, Canvas canvas, std::int32_t r, std::int32_t from,
+                    std::int32_t end) {
     // The shade uses the distance from the horizon, which stays in range even on a
     // column whose horizon nothing claimed.
     const std::int32_t horizon = view.horizonRow;
@@ -392,8 +392,8 @@ void openRowsOf(const SceneView& view, std::int32_t column, RowBits<kWords>& cei
 // row and column alone, not on where its run began, so a row cut into several
 // stretches of columns, drawn by as many threads, is drawn to the same bytes.
 template <std::int32_t kWords, typename Texels>
-void sweepOpenRows(SceneView& view, const Texels& floorTexels, const Texels& ceilingTexels,
-                   const Canvas& canvas, std::int32_t first, std::int32_t end) {
+void sweepOpenRows(SceneView& view, const Texels& floorTexels, const Texels& ceilingTexels, Canvas canvas,
+                   std::int32_t first, std::int32_t end) {
     // Only the columns where a run starts are read back, so nothing is cleared.
     std::array<std::int16_t, kWords * 64> runStart;
     RowBits<kWords> shownCeiling{};
@@ -454,7 +454,7 @@ namespace {
 
 // The sweep for the rows the picture has, in whole words: 240 rows take 4, 960 take 15.
 template <typename Texels>
-void sweepFor(SceneView& view, const Texels& floorTexels, const Texels& ceilingTexels, const Canvas& canvas,
+void sweepFor(SceneView& view, const Texels& floorTexels, const Texels& ceilingTexels, Canvas canvas,
               std::int32_t first, std::int32_t end) {
     switch ((view.viewHeight + 63) / 64) {
     case kScaleOneRowWords:
@@ -474,7 +474,7 @@ void sweepFor(SceneView& view, const Texels& floorTexels, const Texels& ceilingT
 
 } // namespace
 
-void SceneView::drawFloorColumns(const Canvas& canvas, std::int32_t first, std::int32_t end) {
+void SceneView::drawFloorColumns(Canvas canvas, std::int32_t first, std::int32_t end) {
     const Texture& floor = *textures[Floor2];
     const Texture& ceiling = *textures[Floor1];
     if (Texels64::fits(floor) && Texels64::fits(ceiling)) {

@@ -53,8 +53,8 @@ void copyRowPiece(std::uint8_t* to, const std::uint8_t* from, std::size_t length
 // each at 1280 x 960, against 7 for one alone; stretches with odd numbers copy from
 // the bottom up, so that two neighbours, which share a cache line at their edge on
 // every row, meet on one row only.
-void copyStretch(std::uint8_t* shared, const Canvas& own, std::int32_t width, std::int32_t rows,
-                 std::int32_t first, std::int32_t end, bool upward) {
+void copyStretch(std::uint8_t* shared, Canvas own, std::int32_t width, std::int32_t rows, std::int32_t first,
+                 std::int32_t end, bool upward) {
     const auto length = static_cast<std::size_t>(end - first);
     for (std::int32_t k = 0; k < rows; ++k) {
         const std::int32_t r = upward ? rows - 1 - k : k;
@@ -71,7 +71,7 @@ void copyStretch(std::uint8_t* shared, const Canvas& own, std::int32_t width, st
 
 // Everything of columns first to end - 1 but the rays, into image: the weapon and the
 // monsters, nearest first, then the walls and the floor and ceiling.
-void SceneView::drawColumnsAfterRays(const Canvas& canvas, std::int32_t first, std::int32_t end,
+void SceneView::drawColumnsAfterRays(Canvas canvas, std::int32_t first, std::int32_t end,
                                      const SpriteDraw& weapon, const ActorSprites& sprites,
                                      CoverageScratch& lists) {
     drawSpriteColumns(canvas, weapon, first, end, lists);

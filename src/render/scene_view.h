@@ -137,14 +137,14 @@ public:
     // Draws the view into the picture.
     void drawView(const Vec2& position, float angle, bool firing);
     void insertSpan(std::int32_t column, std::int32_t top, std::int32_t bottom, std::uint16_t depth);
-    void drawWallColumn(const Canvas& canvas, std::int32_t column, std::int32_t top, std::int32_t bottom,
+    void drawWallColumn(Canvas canvas, std::int32_t column, std::int32_t top, std::int32_t bottom,
                         std::int32_t hideDepth, const Texture& texture, std::int32_t textureColumn,
                         std::int32_t closure);
     void drawSprite(std::uint8_t* dst, std::int32_t x, std::int32_t y, float width, float height,
                     std::int32_t depth, const Texture& texture);
     // The sprite's columns from firstColumn up to endColumn only, with the scratch
     // lists of the thread that draws them.
-    void drawSpriteColumns(const Canvas& canvas, const SpriteDraw& sprite, std::int32_t firstColumn,
+    void drawSpriteColumns(Canvas canvas, const SpriteDraw& sprite, std::int32_t firstColumn,
                            std::int32_t endColumn, CoverageScratch& lists);
     void insertSpanWith(std::int32_t column, std::int32_t top, std::int32_t bottom, std::uint16_t depth,
                         CoverageScratch& lists);
@@ -161,8 +161,8 @@ public:
         std::array<SpriteDraw, kMaxActors> draws{};
         std::int32_t count = 0;
     };
-    void drawColumnsAfterRays(const Canvas& canvas, std::int32_t first, std::int32_t end,
-                              const SpriteDraw& weapon, const ActorSprites& sprites, CoverageScratch& lists);
+    void drawColumnsAfterRays(Canvas canvas, std::int32_t first, std::int32_t end, const SpriteDraw& weapon,
+                              const ActorSprites& sprites, CoverageScratch& lists);
     // A large picture on every thread: the columns are cut into one stretch for each
     // thread, and each stretch is cast and gets its sprites, walls, floor and ceiling
     // on one thread; the stretches' times move their edges for the next frame.
@@ -172,11 +172,11 @@ public:
     std::int32_t actorSprites(const Vec2& position, float angle, const Vec2& dir,
                               std::array<SpriteDraw, kMaxActors>& sprites);
     void drawWalls();
-    void drawWallColumns(const Canvas& canvas, std::int32_t first, std::int32_t end);
+    void drawWallColumns(Canvas canvas, std::int32_t first, std::int32_t end);
     void drawFloorAndCeiling(const Vec2& position, const Vec2& dir, const Vec2& side);
     // The floor and ceiling rows' end points on the far plane, for every column.
     void findRowEnds(const Vec2& position, const Vec2& dir, const Vec2& side);
-    void drawFloorColumns(const Canvas& canvas, std::int32_t first, std::int32_t end);
+    void drawFloorColumns(Canvas canvas, std::int32_t first, std::int32_t end);
     // The view's own picture to draw in.
     Canvas pictureCanvas() { return Canvas{picture.frameBuffer.data(), viewWidth}; }
 

@@ -143,9 +143,8 @@ struct SpriteSetup {
 // run into the live coverage list.
 class SpriteColumn {
 public:
-    SpriteColumn(SceneView& owner, CoverageScratch& scratchLists, const Canvas& target,
-                 const SpriteSetup& sprite, const Texture& source, std::int32_t column,
-                 std::int32_t texelColumn)
+    SpriteColumn(SceneView& owner, CoverageScratch& scratchLists, Canvas target, const SpriteSetup& sprite,
+                 const Texture& source, std::int32_t column, std::int32_t texelColumn)
         : view(owner), lists(scratchLists), canvas(target), setup(sprite), texture(source),
           screenColumn(column), textureColumn(texelColumn),
           runs(source.runs.get() + static_cast<std::ptrdiff_t>(texelColumn) * source.height),
@@ -331,7 +330,7 @@ void SceneView::drawSprite(std::uint8_t* dst, std::int32_t x, std::int32_t y, fl
                       scratch[0]);
 }
 
-void SceneView::drawSpriteColumns(const Canvas& canvas, const SpriteDraw& sprite, std::int32_t bandFirst,
+void SceneView::drawSpriteColumns(Canvas canvas, const SpriteDraw& sprite, std::int32_t bandFirst,
                                   std::int32_t bandEnd, CoverageScratch& lists) {
     const std::int32_t x = sprite.x;
     const std::int32_t y = sprite.y;

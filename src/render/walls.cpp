@@ -197,7 +197,7 @@ void SceneView::drawWalls() {
     drawWallColumns(pictureCanvas(), 0, viewWidth);
 }
 
-void SceneView::drawWallColumns(const Canvas& canvas, std::int32_t firstColumn, std::int32_t endColumn) {
+void SceneView::drawWallColumns(Canvas canvas, std::int32_t firstColumn, std::int32_t endColumn) {
     for (std::int32_t i = firstColumn; i < endColumn; ++i) {
         for (std::int32_t j = 0; j < hitCounts[i]; ++j) {
             const std::int32_t cover = hitCovers[i][j];
@@ -215,9 +215,9 @@ void SceneView::drawWallColumns(const Canvas& canvas, std::int32_t firstColumn, 
     }
 }
 
-void SceneView::drawWallColumn(const Canvas& canvas, std::int32_t column, std::int32_t top,
-                               std::int32_t bottom, std::int32_t hideDepth, const Texture& texture,
-                               std::int32_t textureColumn, std::int32_t closure) {
+void SceneView::drawWallColumn(Canvas canvas, std::int32_t column, std::int32_t top, std::int32_t bottom,
+                               std::int32_t hideDepth, const Texture& texture, std::int32_t textureColumn,
+                               std::int32_t closure) {
     if (column < 0 || column >= viewWidth || bottom <= top) {
         return;
     }
