@@ -69,8 +69,8 @@ void copyStretch(std::uint8_t* shared, Canvas own, std::int32_t width, std::int3
 
 } // namespace
 
-// Everything of columns first to end - 1 but the rays, into image: the weapon and the
-// monsters, nearest first, then the walls and the floor and ceiling.
+// Everything of columns first to end - 1 but the rays, onto the canvas: the weapon
+// and the monsters, nearest first, then the walls and the floor and ceiling.
 void SceneView::drawColumnsAfterRays(Canvas canvas, std::int32_t first, std::int32_t end,
                                      const SpriteDraw& weapon, const ActorSprites& sprites,
                                      CoverageScratch& lists) {
